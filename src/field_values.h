@@ -1,0 +1,26 @@
+// Turning command-line text into field bytes and field numbers.
+#ifndef KALDOR_FIELD_VALUES_H
+#define KALDOR_FIELD_VALUES_H
+
+#include <cstdint>
+
+#include "record_layout.h"
+
+namespace kaldor {
+
+/// Raises "a" to "z" to capitals in place, leaving every other byte; returns `value`.
+char* UpperCaseInPlace(char* value);
+
+/// Reads an optionally signed decimal after leading white space, wrapping at 16 bits;
+/// no digits read as 0 and whatever follows the digits is ignored.
+std::int16_t ReadInteger16(const char* text);
+
+/// Writes exactly `row.width` bytes for `value` to `out` by the row's format.
+void ConvertText(const FieldRow& row, const char* value, char* out);
+
+/// Writes the eight bytes MM-DD-YY for a month/day/year `value` to `out`.
+void ConvertDate(const char* value, char* out);
+
+}  // namespace kaldor
+
+#endif  // KALDOR_FIELD_VALUES_H

@@ -1,0 +1,5 @@
+#include <cstdio>
+
+#include "run.h"
+
+int main(int argc, char** argv) { return kaldor::Run(argc, argv, stdout); }

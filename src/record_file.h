@@ -1,0 +1,40 @@
+// The record file as the platform keeps it: opened once, written at absolute
+// offsets as raw bytes (never translated), closed once. Every operation says
+// whether it worked.
+#ifndef KALDOR_RECORD_FILE_H
+#define KALDOR_RECORD_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kaldor {
+
+enum class OpenMode {
+  kCreate,  ///< write only; created if missing, cut to length 0 if present
+  kUpdate,  ///< read and write an existing file, keeping its length
+};
+
+/// Why an open failed, as the user is told it.
+enum class OpenFailure {
+  kNotFound,      ///< no such file, or a folder on the path is missing
+  kAccessDenied,  ///< refused: permissions, a read-only file or file system, a busy file
+  kOther,         ///< every other cause
+};
+
+/// Opens `filename`, handed over as it stands; returns a handle, or -1 with
+/// `*failure` saying why.
+int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure);
+
+/// Writes all `count` bytes at `offset`; false when any of them did not go out.
+bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count);
+
+/// Closes the file; false when the close reports an error (such as a write
+/// that failed only on its way to the disk).
+bool CloseRecordFile(int handle);
+
+/// The user's reading of the error number of a failed open.
+OpenFailure ClassifyOpenError(int error_number);
+
+}  // namespace kaldor
+
+#endif  // KALDOR_RECORD_FILE_H
