@@ -57,7 +57,8 @@ void ConvertText(const FieldRow& row, const char* value, char* out) {
   }
   // "%-W.Ws": at most W bytes of the value, left-justified, blank-filled to W.
   const void* zero = std::memchr(value, '\0', width);
-  const std::size_t length = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - value) : width;
+  const std::size_t length =
+      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - value) : width;
   std::memcpy(out, value, length);
   std::memset(out + length, ' ', width - length);
 }
@@ -67,15 +68,15 @@ void ConvertDate(const char* value, char* out) {
   // holds no digits counts as 0. Reading a part stops at its "/", so the
   // value itself need not be cut.
   const char* part = value;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 3; ++i, out += 3) {
     std::int16_t number = 0;
     if (part != nullptr) {
       number = ReadInteger16(part);
       const char* slash = std::strchr(part, '/');
       part = slash != nullptr ? slash + 1 : nullptr;
     }
-    PutTwoCharacters(number, out + 3 * i);
-    if (i < 2) out[3 * i + 2] = '-';
+    PutTwoCharacters(number, out);
+    if (i < 2) out[2] = '-';
   }
 }
 

@@ -1,7 +1,7 @@
 #include "run.h"
 
 #include <array>
-#include <cstdarg>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,13 +9,6 @@
 #include "field_values.h"
 #include "record_file.h"
 #include "record_layout.h"
-
-#if defined(__GNUC__)
-#define KALDOR_PRINTF_FORMAT(format_index, first_argument) \
-  __attribute__((format(printf, format_index, first_argument)))
-#else
-#define KALDOR_PRINTF_FORMAT(format_index, first_argument)
-#endif
 
 namespace kaldor {
 namespace {
@@ -39,27 +32,19 @@ static_assert(kUsageLines[1].size() == 64);
 static_assert(kUsageLines[2].size() == 66 && kUsageLines[4].size() == 66 && kUsageLines[5].size() == 66 &&
               kUsageLines[6].size() == 66 && kUsageLines[7].size() == 66 && kUsageLines[8].size() == 66);
 
-// Appends printf-style text of any length to `text`.
-KALDOR_PRINTF_FORMAT(2, 3) void AppendFormat(std::string& text, const char* format, ...) {
-  std::va_list arguments;
-  va_start(arguments, format);
-  std::va_list copy;
-  va_copy(copy, arguments);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length > 0) {
-    const std::size_t start = text.size();
-    text.resize(start + static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(&text[start], static_cast<std::size_t>(length) + 1, format, arguments);
-    text.pop_back();  // the terminating zero byte
-  }
-  va_end(arguments);
+// A message of one line with one text in it, such as a file name.
+std::string Message(std::string_view before, std::string_view text, std::string_view after) {
+  std::string message;
+  message.reserve(before.size() + text.size() + after.size());
+  message.append(before).append(text).append(after);
+  return message;
 }
 
-// Prints `text` in one write and ends the run with `status`.
+// Prints `text` in one write and ends the run with `status`. The status
+// already tells of the failure when the text itself cannot go out.
 int Stop(std::FILE* out, const std::string& text, int status) {
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fflush(out);
+  (void)std::fwrite(text.data(), 1, text.size(), out);
+  (void)std::fflush(out);
   return status;
 }
 
@@ -69,7 +54,11 @@ int StopWithUsage(int argc, char** argv, std::FILE* out) {
     text.append(line);
     text.push_back('\n');
   }
-  for (int i = 1; i < argc; ++i) AppendFormat(text, "Argument %d = %s\n", i, argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    char number[16];
+    const auto converted = std::to_chars(number, number + sizeof number, i);
+    text.append("Argument ").append(number, converted.ptr).append(" = ").append(argv[i]).push_back('\n');
+  }
   return Stop(out, text, kUsage);
 }
 
@@ -99,9 +88,9 @@ int Run(int argc, char** argv, std::FILE* out) {
   char mode[] = {argv[2][0], '\0'};
   UpperCaseInPlace(mode);
   if (mode[0] != 'C' && mode[0] != 'U') {
-    std::string text;
-    AppendFormat(text, "\nIncorrect mode value.  Mode must be C or U, not %c.", mode[0]);
-    return Stop(out, text, kBadMode);
+    // An empty mode shows as its terminating zero byte.
+    const std::string_view letter(mode, 1);
+    return Stop(out, Message("\nIncorrect mode value.  Mode must be C or U, not ", letter, "."), kBadMode);
   }
   const bool create = mode[0] == 'C';
 
@@ -114,9 +103,8 @@ int Run(int argc, char** argv, std::FILE* out) {
     const int number = ReadInteger16(argv[i]);
     const FieldRow* row = FindField(number);
     if (row == nullptr) {
-      std::string text;
-      AppendFormat(text, "\nIncorrect field number.  Field must be 1 to 16, not %s.", argv[i]);
-      return Stop(out, text, kBadField);
+      return Stop(out, Message("\nIncorrect field number.  Field must be 1 to 16, not ", argv[i], "."),
+                  kBadField);
     }
     const char* value = UpperCaseInPlace(argv[i + 1]);
     if (number == kDateField) {
@@ -134,13 +122,13 @@ int Run(int argc, char** argv, std::FILE* out) {
     std::string text;
     switch (failure) {
       case OpenFailure::kNotFound:
-        AppendFormat(text, "\nFile %s does not exist.", filename);
+        text = Message("\nFile ", filename, " does not exist.");
         break;
       case OpenFailure::kAccessDenied:
-        AppendFormat(text, "\nAccess has been denied to file %s.", filename);
+        text = Message("\nAccess has been denied to file ", filename, ".");
         break;
       case OpenFailure::kOther:
-        AppendFormat(text, "\nProblem opening file.  Terminating.");
+        text = "\nProblem opening file.  Terminating.";
         break;
     }
     return Stop(out, text, kOpenFailed);
@@ -148,9 +136,7 @@ int Run(int argc, char** argv, std::FILE* out) {
   const bool wrote = WriteFields(handle, record, written);
   const bool closed = CloseRecordFile(handle);
   if (!wrote || !closed) {
-    std::string text;
-    AppendFormat(text, "\nProblem writing file %s.  Terminating.", filename);
-    return Stop(out, text, kWriteFailed);
+    return Stop(out, Message("\nProblem writing file ", filename, ".  Terminating."), kWriteFailed);
   }
   return kDone;
 }

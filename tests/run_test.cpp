@@ -1,11 +1,10 @@
 // End-to-end: the built kaldor run in a temporary folder, with its exact
 // output, exit status and record bytes checked.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,7 +86,8 @@ class Kaldor : public ::testing::Test {
     }
     Outcome outcome;
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+      outcome.status = WEXITSTATUS(status);
     outcome.out = ReadFile(out_path);
     EXPECT_EQ(ReadFile(err_path), "") << "the error stream is never used";
     fs::remove(out_path);
@@ -114,8 +114,9 @@ TEST_F(Kaldor, CreateWithoutPairsWritesTheBlankRecord) {
 }
 
 TEST_F(Kaldor, CreateFillsEachFieldAtItsOffset) {
-  const Outcome run = Run({"REC.DAT", "create", "1", "smith", "2", "jones", "3", "4/7/91", "4", "main street",
-                           "5", "abcd", "6", "50%", "7", "%s%n", "11", "x", "15", "a\nb", "16", "zzz"});
+  const Outcome run =
+      Run({"REC.DAT", "create", "1", "smith", "2",  "jones", "3",  "4/7/91", "4",  "main street", "5", "abcd",
+           "6",       "50%",    "7", "%s%n",  "11", "x",     "15", "a\nb",   "16", "zzz"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   std::string expected = kBlank;
@@ -193,7 +194,8 @@ TEST_F(Kaldor, BadModeIsReportedBeforeTheFileIsTouched) {
   const struct {
     std::string mode;
     std::string shown;
-  } cases[] = {{"x", "X"}, {"Q", "Q"}, {"delete", "D"}, {"1", "1"}, {"", std::string(1, '\0')}, {"\xe9", "\xe9"}};
+  } cases[] = {{"x", "X"},      {"Q", "Q"}, {"delete", "D"}, {"1", "1"}, {"", std::string(1, '\0')},
+               {"\xe9", "\xe9"}};
   for (const auto& c : cases) {
     for (const char* name : {"REC.DAT", "NOFILE.DAT"}) {
       const Outcome run = Run({name, c.mode, "1", "smith"});
@@ -211,7 +213,8 @@ TEST_F(Kaldor, FieldNumberWithoutAFieldStopsTheRunBeforeTheFileIsTouched) {
     for (const char* mode : {"C", "U"}) {
       const Outcome run = Run({"REC.DAT", mode, "1", "smith", number, "value", "2", "jones"});
       EXPECT_EQ(run.status, 4) << number;
-      EXPECT_EQ(run.out, std::string("\nIncorrect field number.  Field must be 1 to 16, not ") + number + ".");
+      EXPECT_EQ(run.out,
+                std::string("\nIncorrect field number.  Field must be 1 to 16, not ") + number + ".");
     }
   }
   EXPECT_EQ(ReadFile(Path("REC.DAT")), "kept");
