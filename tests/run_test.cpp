@@ -71,7 +71,7 @@ class Kaldor : public ::testing::Test {
   Outcome Run(const std::vector<std::string>& args, uid_t as_user = 0) {
     const fs::path out_path = dir_ / ".stdout";
     const fs::path err_path = dir_ / ".stderr";
-    std::vector<char*> argv{const_cast<char*>(KALDOR_EXE)};
+    std::vector<char*> argv{program_.data()};
     std::vector<std::string> copies(args);
     for (std::string& arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -96,6 +96,7 @@ class Kaldor : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::string program_ = KALDOR_EXE;
 };
 
 TEST_F(Kaldor, CreateWithoutPairsWritesTheBlankRecord) {
@@ -250,6 +251,9 @@ TEST_F(Kaldor, RefusedAccessIsReported) {
   const uid_t nobody = 65534;
   const uid_t as_user = geteuid() == 0 ? nobody : 0;  // root is never refused
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  // The build tree may lie where that user cannot reach; a copy here it can.
+  fs::copy_file(program_, Path("kaldor"));
+  program_ = Path("kaldor").string();
   WriteFile(Path("RO.DAT"), "kept");
   fs::permissions(Path("RO.DAT"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   for (const char* mode : {"C", "U"}) {
