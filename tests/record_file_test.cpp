@@ -3,27 +3,75 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "child_process.h"
 
 namespace kaldor {
 namespace {
+
+namespace fs = std::filesystem;
+using kaldor::testing::ReadBytes;
+using kaldor::testing::WriteBytes;
+
+class RecordFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = fs::temp_directory_path() / ("kaldor-file-" + std::to_string(std::random_device()()));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+  fs::path path_;
+};
+
+TEST_F(RecordFile, CreateTruncatesAndWritesBytesUntranslated) {
+  WriteBytes(path_, std::string(1000, 'x'));
+  OpenFailure failure = OpenFailure::kOther;
+  const int handle = OpenRecordFile(path_.string().c_str(), OpenMode::kCreate, &failure);
+  ASSERT_GE(handle, 0);
+  EXPECT_TRUE(WriteRecordBytes(handle, 4, "a\nb\r", 4));
+  EXPECT_TRUE(WriteRecordBytes(handle, 0, "ZZ", 2));
+  EXPECT_TRUE(CloseRecordFile(handle));
+  EXPECT_EQ(ReadBytes(path_), std::string("ZZ\0\0a\nb\r", 8));
+}
+
+TEST_F(RecordFile, UpdateKeepsLengthAndNeverCreates) {
+  OpenFailure failure = OpenFailure::kOther;
+  EXPECT_LT(OpenRecordFile(path_.string().c_str(), OpenMode::kUpdate, &failure), 0);
+  EXPECT_EQ(failure, OpenFailure::kNotFound);
+  EXPECT_FALSE(fs::exists(path_));
+
+  WriteBytes(path_, "0123456789");
+  const int handle = OpenRecordFile(path_.string().c_str(), OpenMode::kUpdate, &failure);
+  ASSERT_GE(handle, 0);
+  EXPECT_TRUE(WriteRecordBytes(handle, 3, "abc", 3));
+  EXPECT_TRUE(WriteRecordBytes(handle, 12, "z", 1));  // past the end: the gap reads as zero bytes
+  EXPECT_TRUE(CloseRecordFile(handle));
+  EXPECT_EQ(ReadBytes(path_), std::string("012abc6789\0\0z", 13));
+}
 
 TEST(ClassifyOpenError, TellsMissingFromRefusedFromTheRest) {
   const struct {
     int error_number;
     OpenFailure expected;
   } cases[] = {
-      {ENOENT, OpenFailure::kNotFound},
-      {EACCES, OpenFailure::kAccessDenied},
+      {ENOENT, OpenFailure::kNotFound}, {EACCES, OpenFailure::kAccessDenied},
+#ifdef _WIN32  // the C runtime's numbers: a read-only file, a sharing or lock violation are all EACCES
+      {EPERM, OpenFailure::kOther},     {EROFS, OpenFailure::kOther},
+#else
       {EPERM, OpenFailure::kAccessDenied},
       {EROFS, OpenFailure::kAccessDenied},
       {ETXTBSY, OpenFailure::kAccessDenied},
       {ENOTDIR, OpenFailure::kOther},
-      {EISDIR, OpenFailure::kOther},
-      {EMFILE, OpenFailure::kOther},
-      {ENFILE, OpenFailure::kOther},
-      {ENAMETOOLONG, OpenFailure::kOther},
       {ELOOP, OpenFailure::kOther},
-      {ENOSPC, OpenFailure::kOther},
+#endif
+      {EISDIR, OpenFailure::kOther},    {EMFILE, OpenFailure::kOther},
+      {ENFILE, OpenFailure::kOther},    {ENAMETOOLONG, OpenFailure::kOther},
+      {ENOSPC, OpenFailure::kOther},    {EINVAL, OpenFailure::kOther},
       {0, OpenFailure::kOther},
   };
   for (const auto& c : cases) EXPECT_EQ(ClassifyOpenError(c.error_number), c.expected) << c.error_number;

@@ -1,0 +1,51 @@
+// The record file through the C runtime's low-level I/O, which both MinGW and
+// MSVC provide. The file is opened in binary mode: the record's bytes are
+// never translated, so a line feed in a value stays one byte.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+#include "record_file.h"
+
+namespace kaldor {
+
+int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
+  const int flags = mode == OpenMode::kCreate ? _O_WRONLY | _O_CREAT | _O_TRUNC : _O_RDWR;
+  // Ordinary attributes: readable and writable, not read-only.
+  const int handle = _open(filename, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  if (handle < 0) *failure = ClassifyOpenError(errno);
+  return handle;
+}
+
+bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
+  if (_lseeki64(handle, offset, SEEK_SET) != offset) return false;
+  while (count > 0) {
+    const unsigned int chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned int>(count);
+    const int written = _write(handle, bytes, chunk);
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool CloseRecordFile(int handle) { return _close(handle) == 0; }
+
+// The C runtime reports a sharing or lock violation, a read-only file and a
+// folder's name all as a refused access.
+OpenFailure ClassifyOpenError(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+      return OpenFailure::kNotFound;
+    case EACCES:
+      return OpenFailure::kAccessDenied;
+    default:
+      return OpenFailure::kOther;
+  }
+}
+
+}  // namespace kaldor

@@ -1,0 +1,97 @@
+// What the end-to-end tests share: the built kaldor run in a temporary folder
+// of its own, and the texts it prints.
+#ifndef KALDOR_TESTS_KALDOR_FIXTURE_H
+#define KALDOR_TESTS_KALDOR_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+namespace kaldor::testing {
+
+namespace fs = std::filesystem;
+
+inline const std::string kBlank = std::string(311, ' ') + "F";
+
+inline const std::string kUsage =
+    "\n"
+    "Incorrect syntax on call.  The correct syntax is:               \n"
+    "   KALDOR filename mode field# data1 field# data2 ...             \n"
+    "\n"
+    "     filename - the name of the file to write the data to.        \n"
+    "     mode     - C = Create a new file, U = Update existing file.  \n"
+    "     field#   - number of the field being written.                \n"
+    "     data1    - the user supplied data to be written in the field.\n"
+    " KALDOR - writes values into the fields of a 312-byte record      \n"
+    "\n"
+    "Program name = KALDOR\n";
+
+/// `text` as it reaches a file from standard output: on Windows each line
+/// feed goes out as carriage return and line feed.
+inline std::string Console(const std::string& text) {
+#ifdef _WIN32
+  std::string lines;
+  for (const char c : text) {
+    if (c == '\n') lines.push_back('\r');
+    lines.push_back(c);
+  }
+  return lines;
+#else
+  return text;
+#endif
+}
+
+/// `record` with `text` laid over it at `offset`.
+inline std::string Put(std::string record, std::size_t offset, const std::string& text) {
+  return record.replace(offset, text.size(), text);
+}
+
+class Kaldor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    const fs::path temp = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+      const fs::path candidate = temp / ("kaldor-test-" + std::to_string(random()));
+      std::error_code error;
+      if (fs::create_directory(candidate, error)) dir_ = candidate;
+    }
+    ASSERT_FALSE(dir_.empty()) << "no temporary folder in " << temp;
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  /// Runs kaldor with `args` in the temporary folder; checks that nothing
+  /// went to the error stream.
+  ChildRun Run(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{program_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+  }
+
+  /// Runs `argv` in the temporary folder, kaldor being `program_` in it, for
+  /// a command that starts kaldor under other conditions.
+  ChildRun RunCommand(const std::vector<std::string>& argv) {
+    ChildRun run = RunChild(argv, dir_);
+    EXPECT_EQ(run.err, "") << "the error stream is never used";
+    return run;
+  }
+
+  fs::path dir_;
+  std::string program_ = KaldorProgram();
+};
+
+}  // namespace kaldor::testing
+
+#endif  // KALDOR_TESTS_KALDOR_FIXTURE_H

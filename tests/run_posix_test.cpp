@@ -1,0 +1,70 @@
+// End-to-end cases that only a POSIX system has: permission bits, users,
+// devices and the file system's own limits.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "kaldor_fixture.h"
+
+namespace kaldor::testing {
+namespace {
+
+TEST_F(Kaldor, NewFileGetsOrdinaryAttributes) {
+  ASSERT_EQ(Run({"REC.DAT", "C"}).status, 0);
+  struct stat info {};
+  ASSERT_EQ(stat(Path("REC.DAT").c_str(), &info), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(Kaldor, PathThatCannotNameAFileIsTheThirdMessage) {
+  WriteBytes(Path("PLAIN"), "kept");
+  fs::create_directory(Path("FOLDER"));
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"PLAIN/REC.DAT", "C"},
+                                             {"FOLDER", "U", "1", "x"},
+                                             {"FOLDER", "C"},
+                                             {std::string(300, 'N'), "C"}}) {
+    const ChildRun run = Run(args);
+    EXPECT_EQ(run.status, 3) << args[0];
+    EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.");
+  }
+  EXPECT_EQ(ReadBytes(Path("PLAIN")), "kept");
+}
+
+TEST_F(Kaldor, RefusedAccessIsReported) {
+  WriteBytes(Path("RO.DAT"), "kept");
+  fs::permissions(Path("RO.DAT"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::vector<std::string> prefix;
+  if (geteuid() == 0) {  // root is never refused: run as an unprivileged user
+    prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    // The build tree may lie where that user cannot reach; a copy here it can.
+    fs::copy_file(program_, Path("kaldor"));
+    program_ = Path("kaldor").string();
+  }
+  for (const char* mode : {"C", "U"}) {
+    std::vector<std::string> argv(prefix);
+    argv.insert(argv.end(), {program_, "RO.DAT", mode, "1", "smith"});
+    const ChildRun run = RunCommand(argv);
+    EXPECT_EQ(run.status, 3) << mode;
+    EXPECT_EQ(run.out, "\nAccess has been denied to file RO.DAT.");
+  }
+  EXPECT_EQ(ReadBytes(Path("RO.DAT")), "kept");
+}
+
+TEST_F(Kaldor, FailedWriteIsReportedNotHiddenAsSuccess) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"/dev/full", "C"}, {"/dev/full", "U", "1", "smith"}, {"/dev/full", "c", "16", "F"}}) {
+    const ChildRun run = Run(args);
+    EXPECT_EQ(run.status, 5) << args.size();
+    EXPECT_EQ(run.out, "\nProblem writing file /dev/full.  Terminating.");
+  }
+  EXPECT_EQ(Run({"/dev/full", "U"}).status, 0) << "nothing to write, nothing failed";
+}
+
+}  // namespace
+}  // namespace kaldor::testing

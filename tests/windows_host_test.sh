@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Checks of the Windows build that need the host: the libraries kaldor.exe
+# needs, and a read-only file, which a test running as root under wine
+# cannot make by its attributes alone. Exit 77 means skipped.
+# Usage: windows_host_test.sh KALDOR_EXE EMULATOR OBJDUMP
+set -uo pipefail
+exe=$1 emulator=$2 objdump=$3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A DLL that is not on every Windows makes the program fail before main.
+dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
+[ "$dlls" = "kernel32.dll msvcrt.dll " ] || fail "kaldor.exe needs: $dlls"
+
+dir=$(mktemp -d)
+cleanup() { chattr -i "$dir/RO.DAT" 2>/dev/null; rm -rf "$dir"; }
+trap cleanup EXIT
+cd "$dir" || exit 1
+printf kept >RO.DAT
+if [ "$(id -u)" = 0 ]; then
+  # root passes every permission check: only an immutable file is refused
+  if ! chattr +i RO.DAT 2>/dev/null; then
+    echo "skipped: chattr +i is not supported on $(stat -f -c %T "$dir")"
+    exit 77
+  fi
+else
+  chmod 0444 RO.DAT
+fi
+for mode in C U; do
+  "$emulator" "$exe" RO.DAT "$mode" 1 smith >out 2>err
+  status=$?
+  [ "$status" = 3 ] || fail "mode $mode: status $status"
+  printf '\r\nAccess has been denied to file RO.DAT.' | cmp -s - out || fail "mode $mode: $(od -c out)"
+  [ -s err ] && fail "mode $mode: error stream: $(cat err)"
+  [ "$(cat RO.DAT)" = kept ] || fail "mode $mode: RO.DAT changed"
+done
+[ "$failures" = 0 ] && echo "passed"
+exit $((failures > 0))
