@@ -38,6 +38,17 @@ TEST_F(Kaldor, ConsoleLinesEndWithCarriageReturnAndLineFeed) {
   }
 }
 
+TEST_F(Kaldor, ArgumentsReachTheProgramAsTyped) {
+  WriteBytes(Path("REC.DAT"), "kept");
+  // No wildcard is expanded, and quotes and backslashes arrive as sent.
+  const ChildRun run = Run({"*.DAT", "a b\\\"c\\", "%1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.substr(run.out.find("Argument 1")),
+            "Argument 1 = *.DAT\r\nArgument 2 = a b\\\"c\\\r\nArgument 3 = %1\r\n");
+  ASSERT_EQ(Run({"REC.DAT", "C", "1", "*.DAT"}).status, 0);
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(kBlank, 0, "*.DAT"));
+}
+
 TEST_F(Kaldor, RecordFileIsNeverTranslated) {
   ASSERT_EQ(Run({"REC.DAT", "C", "1", "a\nb", "15", "\n\n\n\n\n"}).status, 0);
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(Put(kBlank, 0, "A\nB"), 307, "\n\n\n\n"));
