@@ -80,8 +80,8 @@ class Kaldor : public ::testing::Test {
     return RunCommand(argv);
   }
 
-  /// Runs `argv` in the temporary folder, kaldor being `program_` in it, for
-  /// a command that starts kaldor under other conditions.
+  /// Runs the command `argv` in the temporary folder: a command that starts
+  /// `program_` under other conditions, such as another user.
   ChildRun RunCommand(const std::vector<std::string>& argv) {
     ChildRun run = RunChild(argv, dir_);
     EXPECT_EQ(run.err, "") << "the error stream is never used";
