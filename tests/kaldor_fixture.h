@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,13 +74,22 @@ class Kaldor : public ::testing::Test {
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
+  /// The command that starts kaldor with `args`: `program_`, under the
+  /// command that KALDOR_TEST_WRAPPER names (such as valgrind), if any.
+  std::vector<std::string> Command(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv;
+    if (const char* wrapper = std::getenv("KALDOR_TEST_WRAPPER")) {
+      std::istringstream words(wrapper);
+      for (std::string word; words >> word;) argv.push_back(word);
+    }
+    argv.push_back(program_);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  }
+
   /// Runs kaldor with `args` in the temporary folder; checks that nothing
   /// went to the error stream.
-  ChildRun Run(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{program_};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv);
-  }
+  ChildRun Run(const std::vector<std::string>& args) { return RunCommand(Command(args)); }
 
   /// Runs the command `argv` in the temporary folder: a command that starts
   /// `program_` under other conditions, such as another user.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,21 +24,31 @@ TEST_F(Kaldor, NewFileGetsOrdinaryAttributes) {
 TEST_F(Kaldor, PathThatCannotNameAFileIsTheThirdMessage) {
   WriteBytes(Path("PLAIN"), "kept");
   fs::create_directory(Path("FOLDER"));
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"PLAIN/REC.DAT", "C"},
-                                             {"FOLDER", "U", "1", "x"},
-                                             {"FOLDER", "C"},
-                                             {std::string(300, 'N'), "C"}}) {
+  fs::create_symlink("LOOP", Path("LOOP"));
+  const std::vector<std::vector<std::string>> cases = {
+      {"PLAIN/REC.DAT", "C"}, {"FOLDER", "U", "1", "x"},
+      {"FOLDER", "C"},        {std::string(300, 'N'), "C"},
+      {"LOOP", "C"},          {"LOOP", "U"},
+      {"LOOP/REC.DAT", "C"},
+  };
+  for (const std::vector<std::string>& args : cases) {
     const ChildRun run = Run(args);
     EXPECT_EQ(run.status, 3) << args[0];
     EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.");
   }
   EXPECT_EQ(ReadBytes(Path("PLAIN")), "kept");
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"FOLDER", "LOOP", "PLAIN"})) << "nothing created";
 }
 
 TEST_F(Kaldor, RefusedAccessIsReported) {
+  const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms enter = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   WriteBytes(Path("RO.DAT"), "kept");
-  fs::permissions(Path("RO.DAT"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(Path("RO.DAT"), read_only);
+  fs::create_directory(Path("LOCKED"));
+  fs::permissions(Path("LOCKED"), read_only | enter);
   std::vector<std::string> prefix;
   if (geteuid() == 0) {  // root is never refused: run as an unprivileged user
     prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
@@ -46,14 +57,17 @@ TEST_F(Kaldor, RefusedAccessIsReported) {
     fs::copy_file(program_, Path("kaldor"));
     program_ = Path("kaldor").string();
   }
-  for (const char* mode : {"C", "U"}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"RO.DAT", "C"}, {"RO.DAT", "U", "1", "smith"}, {"LOCKED/NEW.DAT", "C", "1", "smith"}}) {
     std::vector<std::string> argv(prefix);
-    argv.insert(argv.end(), {program_, "RO.DAT", mode, "1", "smith"});
+    const std::vector<std::string> kaldor = Command(args);
+    argv.insert(argv.end(), kaldor.begin(), kaldor.end());
     const ChildRun run = RunCommand(argv);
-    EXPECT_EQ(run.status, 3) << mode;
-    EXPECT_EQ(run.out, "\nAccess has been denied to file RO.DAT.");
+    EXPECT_EQ(run.status, 3) << args[0] << " " << args[1];
+    EXPECT_EQ(run.out, "\nAccess has been denied to file " + args[0] + ".");
   }
   EXPECT_EQ(ReadBytes(Path("RO.DAT")), "kept");
+  EXPECT_TRUE(fs::is_empty(Path("LOCKED")));
 }
 
 TEST_F(Kaldor, FailedWriteIsReportedNotHiddenAsSuccess) {

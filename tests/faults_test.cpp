@@ -1,0 +1,121 @@
+// End-to-end runs of kaldor under real faults of the system: a file system
+// that fills up, a file size limit, no free descriptor, a file or mount that
+// refuses writing. Each needs the message and status it has always had.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "kaldor_fixture.h"
+
+namespace kaldor::testing {
+namespace {
+
+const std::string kWriteFailed = "\nProblem writing file REC.DAT.  Terminating.";
+
+class Faults : public Kaldor {
+ protected:
+  // Runs kaldor with `args` at the end of the shell `script` ("$@" is the
+  // kaldor command), under `prefix` (such as unshare). A script that exits
+  // with 90 could not set its fault up: it has written why to setup.err.
+  ChildRun RunInShell(const std::vector<std::string>& prefix, const std::string& script,
+                      const std::vector<std::string>& args) {
+    std::vector<std::string> argv(prefix);
+    argv.insert(argv.end(), {"sh", "-c", script, "sh"});
+    const std::vector<std::string> kaldor = Command(args);
+    argv.insert(argv.end(), kaldor.begin(), kaldor.end());
+    return RunCommand(argv);
+  }
+
+  // Skips the test where the machine will not let the fault be set up.
+  void SkipIfRefused(const ChildRun& run, const char* what) {
+    if (run.status == 90) GTEST_SKIP() << what << " refused here: " << ReadBytes(Path("setup.err"));
+  }
+
+  static bool Root() { return geteuid() == 0; }
+};
+
+TEST_F(Faults, FileSystemThatFillsUpFailsTheWrite) {
+  if (!Root()) GTEST_SKIP() << "mounting a small file system needs root";
+  fs::create_directory(Path("small"));
+  // One page of tmpfs, filled; REC.DAT exists but holds no page yet.
+  const std::string script =
+      "mount -t tmpfs -o size=4k kaldor small 2>setup.err || exit 90\n"
+      ": >small/REC.DAT\n"
+      "cat /dev/zero >small/filler 2>/dev/null\n"
+      "cd small && exec \"$@\"";
+  for (const char* mode : {"C", "U"}) {
+    const ChildRun run =
+        RunInShell({"unshare", "-m", "--propagation", "private"}, script, {"REC.DAT", mode, "1", "smith"});
+    SkipIfRefused(run, "a tmpfs mount in a mount namespace");
+    EXPECT_EQ(run.status, 5) << mode;
+    EXPECT_EQ(run.out, kWriteFailed);
+  }
+}
+
+TEST_F(Faults, FileSizeLimitFailsTheWrite) {
+  WriteBytes(Path("REC.DAT"), std::string(400, '.'));
+  // No file may grow past 100 bytes: room for the message, not for the
+  // record. With the signal ignored the write fails with EFBIG, after a
+  // short write in create mode, and kaldor lives to say so.
+  const std::string script = "trap '' XFSZ; exec prlimit --fsize=100 -- \"$@\"";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"REC.DAT", "U", "16", "F"}, {"REC.DAT", "C"}, {"NEW.DAT", "C", "1", "smith"}}) {
+    const ChildRun run = RunInShell({}, script, args);
+    EXPECT_EQ(run.status, 5) << args[0] << " " << args[1];
+    EXPECT_EQ(run.out, "\nProblem writing file " + args[0] + ".  Terminating.");
+    if (args[1] == "U") {
+      EXPECT_EQ(ReadBytes(Path("REC.DAT")), std::string(400, '.'));
+    }
+  }
+}
+
+TEST_F(Faults, NoFreeDescriptorIsTheThirdMessage) {
+#ifndef KALDOR_EXE_STATIC
+  GTEST_SKIP() << "a dynamically linked kaldor needs descriptors to load its libraries";
+#endif
+  if (std::getenv("KALDOR_TEST_WRAPPER") != nullptr) GTEST_SKIP() << "a wrapper needs descriptors of its own";
+  WriteBytes(Path("REC.DAT"), "kept");
+  for (const char* mode : {"C", "U"}) {
+    const ChildRun run = RunInShell({}, "ulimit -n 3; exec \"$@\"", {"REC.DAT", mode, "1", "smith"});
+    EXPECT_EQ(run.status, 3) << mode;
+    EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.");
+  }
+  EXPECT_EQ(Run({"NEW.DAT", "C"}).status, 0) << "the same command runs with descriptors to spare";
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
+}
+
+TEST_F(Faults, ImmutableFileIsRefused) {
+  if (!Root()) GTEST_SKIP() << "chattr +i needs root";
+  WriteBytes(Path("REC.DAT"), "kept");
+  const ChildRun set = RunCommand({"sh", "-c", "chattr +i REC.DAT 2>setup.err || exit 90"});
+  SkipIfRefused(set, "chattr +i");
+  for (const char* mode : {"C", "U"}) {
+    const ChildRun run = Run({"REC.DAT", mode, "1", "smith"});
+    EXPECT_EQ(run.status, 3) << mode;
+    EXPECT_EQ(run.out, "\nAccess has been denied to file REC.DAT.");
+  }
+  RunCommand({"chattr", "-i", "REC.DAT"});
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
+}
+
+TEST_F(Faults, ReadOnlyMountIsRefused) {
+  if (!Root()) GTEST_SKIP() << "mounting needs root";
+  fs::create_directory(Path("ro"));
+  WriteBytes(Path("ro/REC.DAT"), "kept");
+  const std::string script =
+      "{ mount --bind ro ro && mount -o remount,bind,ro ro; } 2>setup.err || exit 90\n"
+      "exec \"$@\"";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"ro/REC.DAT", "C"}, {"ro/REC.DAT", "U", "1", "smith"}, {"ro/NEW.DAT", "C"}}) {
+    const ChildRun run = RunInShell({"unshare", "-m", "--propagation", "private"}, script, args);
+    SkipIfRefused(run, "a read-only bind mount in a mount namespace");
+    EXPECT_EQ(run.status, 3) << args[0] << " " << args[1];
+    EXPECT_EQ(run.out, "\nAccess has been denied to file " + args[0] + ".");
+  }
+  EXPECT_EQ(ReadBytes(Path("ro/REC.DAT")), "kept");
+  EXPECT_FALSE(fs::exists(Path("ro/NEW.DAT")));
+}
+
+}  // namespace
+}  // namespace kaldor::testing
