@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# bench.sh KALDOR FLOOR SPAWN_TIMER [RUNS]
+# bench.sh KALDOR FLOOR SPAWN_TIMER PEAK_MEMORY [RUNS]
 # Prints instructions (callgrind), wall time and system calls per run for a
-# typical update and for a static empty program.
+# typical update and for a static empty program, then the peak memory of
+# the largest command lines.
 set -eu
-kaldor=$1 floor=$2 timer=$3 runs=${4:-2000}
+kaldor=$1 floor=$2 timer=$3 peak=$4 runs=${5:-2000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -42,3 +43,16 @@ printf '%-26s %12s %12s %8s\n' "instructions (callgrind)" "$k_ins" "$f_ins" \
 printf '%-26s %12s %12s %8s\n' "wall time, us ($runs runs)" "$k_wall" "$f_wall" "$(ratio "$k_wall" "$f_wall")"
 printf '%-26s %12s %12s %8s\n' "system calls (strace)" "$k_sys" "$f_sys" \
   "$([ "$k_sys" = n/a ] && echo n/a || ratio "$k_sys" "$f_sys")"
+
+longest=$(head -c 131071 /dev/zero | tr '\0' a)  # 128 KiB with its zero byte
+date="1$(head -c 99999 /dev/zero | tr '\0' 0)/7/91"
+pairs=()
+for i in $(seq 0 9999); do pairs+=($((1 + i % 16)) "v$i"); done
+echo
+echo "peak resident memory, one run (ru_maxrss)"
+printf '%-34s %s\n' "static empty program" "$("$peak" "$floor")"
+printf '%-34s %s\n' "typical update" "$("$peak" "$kaldor" "${update[@]}")"
+printf '%-34s %s\n' "a 128 KiB value, twice" "$("$peak" "$kaldor" REC.DAT U 4 "$longest" 13 "$longest")"
+printf '%-34s %s\n' "a 128 KiB value echoed (usage)" "$("$peak" "$kaldor" REC.DAT "$longest" x)"
+printf '%-34s %s\n' "a date of 100,000 digits" "$("$peak" "$kaldor" REC.DAT U 3 "$date")"
+printf '%-34s %s\n' "10,000 pairs" "$("$peak" "$kaldor" REC.DAT C "${pairs[@]}")"
