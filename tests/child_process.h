@@ -26,6 +26,20 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+/// Where RunChild catches a child's standard output (1) or error stream (2).
+inline std::filesystem::path CaughtStream(const std::filesystem::path& dir, int stream) {
+  return dir / (stream == 1 ? ".stdout" : ".stderr");
+}
+
+/// Moves what a child left in its caught streams into `run`, and removes them.
+inline void TakeCaughtStreams(const std::filesystem::path& dir, ChildRun* run) {
+  run->out = ReadBytes(CaughtStream(dir, 1));
+  run->err = ReadBytes(CaughtStream(dir, 2));
+  std::error_code ignored;
+  std::filesystem::remove(CaughtStream(dir, 1), ignored);
+  std::filesystem::remove(CaughtStream(dir, 2), ignored);
+}
+
 /// Runs `argv` (argv[0] is the program, looked up on the search path when it
 /// has no folder) in folder `dir`, with its standard output and error stream
 /// caught in files there, and waits for it to end.
@@ -33,6 +47,16 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::p
 
 /// The full name of the kaldor program built beside the tests.
 std::string KaldorProgram();
+
+#ifndef _WIN32
+/// Starts `argv` in `dir` with its standard streams on /dev/null; it waits
+/// until the write end of the pipe `gate` is closed everywhere, then runs.
+/// Returns its process id.
+int StartAtGate(const std::vector<std::string>& argv, const std::filesystem::path& dir, const int gate[2]);
+
+/// Waits for the child `pid`; its exit status, or -1 when it did not exit.
+int WaitForExit(int pid);
+#endif
 
 }  // namespace kaldor::testing
 

@@ -5,35 +5,63 @@
 #include "child_process.h"
 
 namespace kaldor::testing {
+namespace {
 
-ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
-  const std::filesystem::path out_path = dir / ".stdout";
-  const std::filesystem::path err_path = dir / ".stderr";
-  std::vector<std::string> copies(argv);
+// The pointers execvp takes, into `copies`, ending with a null pointer.
+std::vector<char*> Pointers(std::vector<std::string>& copies) {
   std::vector<char*> pointers;
   for (std::string& arg : copies) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
+  return pointers;
+}
+
+// In a child: moves `in`, `out` and `err` to the standard streams, enters
+// `dir` and runs `argv`; never returns.
+[[noreturn]] void Exec(std::vector<std::string> argv, const std::filesystem::path& dir, int in, int out,
+                       int err) {
+  if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+      chdir(dir.c_str()) != 0)
+    _exit(126);
+  for (int fd : {in, out, err}) {
+    if (fd > 2) close(fd);
+  }
+  const std::vector<char*> pointers = Pointers(argv);
+  execvp(pointers[0], pointers.data());
+  _exit(127);
+}
+
+}  // namespace
+
+ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
   const pid_t child = fork();
   if (child == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(dir.c_str()) != 0)
-      _exit(126);
-    for (int fd : {in, out, err}) close(fd);
-    execvp(pointers[0], pointers.data());
-    _exit(127);
+    Exec(argv, dir, open("/dev/null", O_RDONLY),
+         open(CaughtStream(dir, 1).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666),
+         open(CaughtStream(dir, 2).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
   }
   ChildRun run;
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  run.out = ReadBytes(out_path);
-  run.err = ReadBytes(err_path);
-  std::error_code ignored;
-  std::filesystem::remove(out_path, ignored);
-  std::filesystem::remove(err_path, ignored);
+  run.status = WaitForExit(child);
+  TakeCaughtStreams(dir, &run);
   return run;
+}
+
+int StartAtGate(const std::vector<std::string>& argv, const std::filesystem::path& dir, const int gate[2]) {
+  const pid_t child = fork();
+  if (child == 0) {
+    close(gate[1]);
+    char byte = 0;
+    while (read(gate[0], &byte, 1) > 0) {
+    }
+    const int null = open("/dev/null", O_RDWR);
+    Exec(argv, dir, null, dup(null), dup(null));
+  }
+  return child;
+}
+
+int WaitForExit(int pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 std::string KaldorProgram() { return KALDOR_EXE; }

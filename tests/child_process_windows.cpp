@@ -32,16 +32,14 @@ HANDLE CreateInheritable(const std::filesystem::path& path) {
 }  // namespace
 
 ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
-  const std::filesystem::path out_path = dir / ".stdout";
-  const std::filesystem::path err_path = dir / ".stderr";
   std::string line;
   for (const std::string& arg : argv) {
     if (!line.empty()) line.push_back(' ');
     AppendQuoted(line, arg);
   }
   ChildRun run;
-  const HANDLE out = CreateInheritable(out_path);
-  const HANDLE err = CreateInheritable(err_path);
+  const HANDLE out = CreateInheritable(CaughtStream(dir, 1));
+  const HANDLE err = CreateInheritable(CaughtStream(dir, 2));
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -61,11 +59,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::p
   }
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
-  run.out = ReadBytes(out_path);
-  run.err = ReadBytes(err_path);
-  std::error_code ignored;
-  std::filesystem::remove(out_path, ignored);
-  std::filesystem::remove(err_path, ignored);
+  TakeCaughtStreams(dir, &run);
   return run;
 }
 

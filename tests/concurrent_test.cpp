@@ -1,7 +1,5 @@
 // Two kaldor processes updating different fields of one record file at the
 // same instant: neither may lose the other's field, nor touch any other byte.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,34 +11,6 @@
 
 namespace kaldor::testing {
 namespace {
-
-// Starts `argv` in `dir` with its output thrown away; it waits until the
-// write end of `gate` is closed everywhere, then execs.
-pid_t StartAtGate(const std::vector<std::string>& argv, const fs::path& dir, const int gate[2]) {
-  std::vector<std::string> copies(argv);
-  std::vector<char*> pointers;
-  for (std::string& arg : copies) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(gate[1]);
-    char byte = 0;
-    while (read(gate[0], &byte, 1) > 0) {
-    }
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 || chdir(dir.c_str()) != 0)
-      _exit(126);
-    execvp(pointers[0], pointers.data());
-    _exit(127);
-  }
-  return child;
-}
-
-int Wait(pid_t child) {
-  int status = 0;
-  if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 class Concurrent : public Kaldor {};
 
@@ -67,8 +37,8 @@ TEST_F(Concurrent, UpdatesOfDifferentFieldsBothLand) {
     const pid_t b = StartAtGate(second, dir_, gate);
     close(gate[0]);
     close(gate[1]);  // both go
-    const int status_a = Wait(a);
-    const int status_b = Wait(b);
+    const int status_a = WaitForExit(a);
+    const int status_b = WaitForExit(b);
     ASSERT_EQ(status_a, 0) << "round " << round;
     ASSERT_EQ(status_b, 0) << "round " << round;
     if (ReadBytes(Path("REC.DAT")) != expected) ++lost;
