@@ -1,6 +1,8 @@
 // The record file through the C runtime's low-level I/O, which both MinGW and
 // MSVC provide. The file is opened in binary mode: the record's bytes are
-// never translated, so a line feed in a value stays one byte.
+// never translated, so a line feed in a value stays one byte. Its name comes
+// in the console's code page and is opened by its UTF-16 form, so a name
+// with a letter that the ANSI code page lacks opens too.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -8,15 +10,22 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <string>
 
+#include "code_page_windows.h"
 #include "record_file.h"
 
 namespace kaldor {
 
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
+  std::wstring name;
+  if (!FromCodePage(filename, ConsoleCodePage(), &name)) {
+    *failure = OpenFailure::kOther;
+    return -1;
+  }
   const int flags = mode == OpenMode::kCreate ? _O_WRONLY | _O_CREAT | _O_TRUNC : _O_RDWR;
   // Ordinary attributes: readable and writable, not read-only.
-  const int handle = _open(filename, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  const int handle = _wopen(name.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (handle < 0) *failure = ClassifyOpenError(errno);
   return handle;
 }

@@ -42,13 +42,18 @@ inline void TakeCaughtStreams(const std::filesystem::path& dir, ChildRun* run) {
 
 /// Runs `argv` (argv[0] is the program, looked up on the search path when it
 /// has no folder) in folder `dir`, with its standard output and error stream
-/// caught in files there, and waits for it to end.
+/// caught in files there, and waits for it to end. On Windows the arguments
+/// are text of the console's code page, as kaldor receives them.
 ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::path& dir);
 
-/// The full name of the kaldor program built beside the tests.
+/// The full name of the kaldor program built beside the tests, in the text
+/// that RunChild takes.
 std::string KaldorProgram();
 
-#ifndef _WIN32
+#ifdef _WIN32
+/// RunChild with the command line in UTF-16, as Windows delivers it.
+ChildRun RunChildW(const std::vector<std::wstring>& argv, const std::filesystem::path& dir);
+#else
 /// Starts `argv` in `dir` with its standard streams on /dev/null; it waits
 /// until the write end of the pipe `gate` is closed everywhere, then runs.
 /// Returns its process id.

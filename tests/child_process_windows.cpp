@@ -1,46 +1,59 @@
 #include <windows.h>
 
 #include "child_process.h"
+#include "code_page_windows.h"
 
 namespace kaldor::testing {
 namespace {
 
-// One argument as the C runtime's command-line parser reads it back: quoted,
-// with a quote and the backslashes before it escaped.
-void AppendQuoted(std::string& line, const std::string& arg) {
-  line.push_back('"');
+// One argument as the C runtime's command-line parser reads it back: quoted
+// when it is empty or holds a blank or a quote, with a quote and the
+// backslashes before it escaped. A plain word goes as it is, as `cmd /c`
+// wants its switch.
+void AppendArgument(std::wstring& line, const std::wstring& arg) {
+  const bool quoted = arg.empty() || arg.find_first_of(L" \t\n\v\"") != std::wstring::npos;
+  if (quoted) line.push_back(L'"');
   std::size_t backslashes = 0;
-  for (const char c : arg) {
-    if (c == '\\') {
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
       ++backslashes;
       continue;
     }
-    line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
     backslashes = 0;
     line.push_back(c);
   }
-  line.append(2 * backslashes, '\\');
-  line.push_back('"');
+  line.append(quoted ? 2 * backslashes : backslashes, L'\\');
+  if (quoted) line.push_back(L'"');
 }
 
 HANDLE CreateInheritable(const std::filesystem::path& path) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return CreateFileA(path.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
 
 ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
-  std::string line;
+  std::vector<std::wstring> wide;
   for (const std::string& arg : argv) {
-    if (!line.empty()) line.push_back(' ');
-    AppendQuoted(line, arg);
+    wide.emplace_back();
+    if (!FromCodePage(arg.c_str(), ConsoleCodePage(), &wide.back())) return {};
+  }
+  return RunChildW(wide, dir);
+}
+
+ChildRun RunChildW(const std::vector<std::wstring>& argv, const std::filesystem::path& dir) {
+  std::wstring line;
+  for (const std::wstring& arg : argv) {
+    if (!line.empty()) line.push_back(L' ');
+    AppendArgument(line, arg);
   }
   ChildRun run;
   const HANDLE out = CreateInheritable(CaughtStream(dir, 1));
   const HANDLE err = CreateInheritable(CaughtStream(dir, 2));
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = INVALID_HANDLE_VALUE;
@@ -48,7 +61,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::p
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-      CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.string().c_str(), &startup,
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &startup,
                      &process)) {
     DWORD code = 0;
     if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
@@ -65,10 +78,10 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::p
 
 // kaldor.exe is built beside the test program.
 std::string KaldorProgram() {
-  char self[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  wchar_t self[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
   if (length == 0 || length == MAX_PATH) return "kaldor.exe";
-  return (std::filesystem::path(self).parent_path() / "kaldor.exe").string();
+  return ToCodePage((std::filesystem::path(self).parent_path() / "kaldor.exe").c_str(), ConsoleCodePage());
 }
 
 }  // namespace kaldor::testing

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "child_process.h"
+#ifdef _WIN32
+#include "code_page_windows.h"
+#endif
 
 namespace kaldor {
 namespace {
@@ -25,13 +28,21 @@ class RecordFile : public ::testing::Test {
     std::error_code ignored;
     fs::remove(path_, ignored);
   }
+  // The name as the command line hands it over: on Windows, in the console's code page.
+  std::string Name() const {
+#ifdef _WIN32
+    return ToCodePage(path_.c_str(), ConsoleCodePage());
+#else
+    return path_.string();
+#endif
+  }
   fs::path path_;
 };
 
 TEST_F(RecordFile, CreateTruncatesAndWritesBytesUntranslated) {
   WriteBytes(path_, std::string(1000, 'x'));
   OpenFailure failure = OpenFailure::kOther;
-  const int handle = OpenRecordFile(path_.string().c_str(), OpenMode::kCreate, &failure);
+  const int handle = OpenRecordFile(Name().c_str(), OpenMode::kCreate, &failure);
   ASSERT_GE(handle, 0);
   EXPECT_TRUE(WriteRecordBytes(handle, 4, "a\nb\r", 4));
   EXPECT_TRUE(WriteRecordBytes(handle, 0, "ZZ", 2));
@@ -41,12 +52,12 @@ TEST_F(RecordFile, CreateTruncatesAndWritesBytesUntranslated) {
 
 TEST_F(RecordFile, UpdateKeepsLengthAndNeverCreates) {
   OpenFailure failure = OpenFailure::kOther;
-  EXPECT_LT(OpenRecordFile(path_.string().c_str(), OpenMode::kUpdate, &failure), 0);
+  EXPECT_LT(OpenRecordFile(Name().c_str(), OpenMode::kUpdate, &failure), 0);
   EXPECT_EQ(failure, OpenFailure::kNotFound);
   EXPECT_FALSE(fs::exists(path_));
 
   WriteBytes(path_, "0123456789");
-  const int handle = OpenRecordFile(path_.string().c_str(), OpenMode::kUpdate, &failure);
+  const int handle = OpenRecordFile(Name().c_str(), OpenMode::kUpdate, &failure);
   ASSERT_GE(handle, 0);
   EXPECT_TRUE(WriteRecordBytes(handle, 3, "abc", 3));
   EXPECT_TRUE(WriteRecordBytes(handle, 12, "z", 1));  // past the end: the gap reads as zero bytes

@@ -1,14 +1,25 @@
-// End-to-end cases of the Windows build: the console's line ends and the
-// ways the C runtime reports a failed open.
+// End-to-end cases of the Windows build: the console's line ends and code
+// page, and the ways the C runtime reports a failed open.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "code_page_windows.h"
 #include "kaldor_fixture.h"
 
 namespace kaldor::testing {
 namespace {
+
+// The code-page cases are written in code page 437, the OEM code page of an
+// English Windows and of wine; a process with no console has it.
+constexpr unsigned kCasesCodePage = 437;
+
+std::wstring Wide(const std::string& text) {
+  std::wstring wide;
+  EXPECT_TRUE(FromCodePage(text.c_str(), ConsoleCodePage(), &wide)) << text;
+  return wide;
+}
 
 TEST_F(Kaldor, ConsoleLinesEndWithCarriageReturnAndLineFeed) {
   const ChildRun usage = Run({"REC.DAT"});
@@ -104,6 +115,75 @@ TEST_F(Kaldor, FailedWriteIsReportedNotHiddenAsSuccess) {
     EXPECT_EQ(run.status, 5) << mode;
     EXPECT_EQ(run.out, Console("\nProblem writing file " + full + ".  Terminating."));
   }
+}
+
+// The whole point of the console's code page: a batch file saved in it hands
+// kaldor its own bytes, and they are what the record holds and the echo shows.
+TEST_F(Kaldor, BatchFileInTheConsoleCodePageStoresItsOwnBytes) {
+  if (ConsoleCodePage() != kCasesCodePage) GTEST_SKIP() << "the console's code page is " << ConsoleCodePage();
+  fs::copy_file(Wide(program_), Path("kaldor.exe"));
+  std::string high;  // every byte from 0x80 up: letters, signs and box lines
+  for (int byte = 0x80; byte <= 0xFF; ++byte) high.push_back(static_cast<char>(byte));
+  WriteBytes(Path("CP.BAT"),
+             "@ECHO OFF\r\n"
+             "kaldor.exe CP.DAT C 1 M\x81ller 2 J\x9Brgensen 4 \"Pe\xA4"
+             "a \x8E\x99\x9A\" 5 \x84\x94\x81\r\n"
+             "kaldor.exe CP.DAT U 7 " +
+                 high.substr(0, 40) + " 8 " + high.substr(40, 40) + " 10 " + high.substr(80, 30) + " 13 " +
+                 high.substr(110) +
+                 "\r\n"
+                 "kaldor.exe M\x81ller \"\xEA\xE4 \x9A\" 1\r\n");
+  const ChildRun run = RunChildW({L"cmd", L"/c", L"CP.BAT"}, dir_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, Console(kUsage + "Argument 1 = M\x81ller\nArgument 2 = \xEA\xE4 \x9A\nArgument 3 = 1\n"));
+  std::string expected = Put(kBlank, 0, "M\x81LLER");
+  expected = Put(expected, 30, "J\x9BRGENSEN");
+  expected = Put(expected, 58,
+                 "PE\xA4"
+                 "A \x8E\x99\x9A");
+  expected = Put(expected, 98, "\x84\x94\x81");
+  expected = Put(expected, 105, high.substr(0, 40));
+  expected = Put(expected, 145, high.substr(40, 40));
+  expected = Put(expected, 205, high.substr(80, 30));
+  expected = Put(expected, 247, high.substr(110));
+  EXPECT_EQ(ReadBytes(Path("CP.DAT")), expected);
+}
+
+TEST_F(Kaldor, CharacterOutsideTheCodePageBecomesItsDefaultCharacter) {
+  if (ConsoleCodePage() != kCasesCodePage) GTEST_SKIP() << "the console's code page is " << ConsoleCodePage();
+  const std::wstring exe = Wide(program_);
+  ChildRun run =
+      RunChildW({exe, L"REC.DAT", L"C", L"1", L"M\u00FCller \u4E2D", L"2", L"\uFF3C\uFF02\u20AC"}, dir_);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(Put(kBlank, 0, "M\x81LLER ?"), 30, "???"));
+
+  run = RunChildW({exe, L"\u00FC\u4E2D"}, dir_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, Console(kUsage + "Argument 1 = \x81?\n"));
+
+  // A full-width backslash is no path separator: the name stays in its folder.
+  fs::create_directory(Path("SUB"));
+  run = RunChildW({exe, L"..\uFF3CUP.DAT", L"C", L"1", L"x"}, Path("SUB"));
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out, Console("\nProblem opening file.  Terminating."));
+  EXPECT_FALSE(fs::exists(Path("UP.DAT")));
+}
+
+TEST_F(Kaldor, NameInTheCodePageIsOpenedUnderThatName) {
+  if (ConsoleCodePage() != kCasesCodePage) GTEST_SKIP() << "the console's code page is " << ConsoleCodePage();
+  const std::string name = "\xEA\xE4.DAT";  // ΩΣ.DAT: letters that the ANSI code page lacks
+  ChildRun run = Run({name, "U", "1", "smith"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out, Console("\nFile " + name + " does not exist."));
+  EXPECT_EQ(Run({name, "C", "1", "smith"}).status, 0);
+  EXPECT_EQ(Run({name, "U", "2", "jones"}).status, 0);
+  EXPECT_EQ(ReadBytes(dir_ / L"\u03A9\u03A3.DAT"), Put(Put(kBlank, 0, "SMITH"), 30, "JONES"));
+
+  fs::create_directory(dir_ / L"\u0393");
+  run = Run({"\xE2", "U", "1", "smith"});  // Γ, a folder
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out, Console("\nAccess has been denied to file \xE2."));
 }
 
 }  // namespace
