@@ -135,7 +135,8 @@ TEST_F(Kaldor, BatchFileInTheConsoleCodePageStoresItsOwnBytes) {
                  "kaldor.exe M\x81ller \"\xEA\xE4 \x9A\" 1\r\n");
   const ChildRun run = RunChildW({L"cmd", L"/c", L"CP.BAT"}, dir_);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, Console(kUsage + "Argument 1 = M\x81ller\nArgument 2 = \xEA\xE4 \x9A\nArgument 3 = 1\n"));
+  EXPECT_EQ(run.out,
+            Console(kUsage + "Argument 1 = M\x81ller\nArgument 2 = \xEA\xE4 \x9A\nArgument 3 = 1\n"));
   std::string expected = Put(kBlank, 0, "M\x81LLER");
   expected = Put(expected, 30, "J\x9BRGENSEN");
   expected = Put(expected, 58,
