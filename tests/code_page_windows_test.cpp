@@ -14,9 +14,7 @@ TEST(ToCodePage, GivesTheCodePagesBytesAndTheDefaultCharacterForTheRest) {
     std::string bytes;
   } cases[] = {
       {437, L"M\u00FCller", "M\x81ller"},
-      {437, L"Pe\u00F1a \u00C4\u00D6\u00DC",
-       "Pe\xA4"
-       "a \x8E\x99\x9A"},
+      {437, L"Mu\u00F1oz \u00C4\u00D6\u00DC", "Mu\xA4oz \x8E\x99\x9A"},
       {437, L"\u03A9\u03A3\u0393", "\xEA\xE4\xE2"},  // not in the ANSI code page
       {850, L"J\u00F8rgensen", "J\x9Brgensen"},
       {1252, L"M\u00FCller", "M\xFCller"},  // the ANSI code page: another byte

@@ -124,24 +124,23 @@ TEST_F(Kaldor, BatchFileInTheConsoleCodePageStoresItsOwnBytes) {
   fs::copy_file(Wide(program_), Path("kaldor.exe"));
   std::string high;  // every byte from 0x80 up: letters, signs and box lines
   for (int byte = 0x80; byte <= 0xFF; ++byte) high.push_back(static_cast<char>(byte));
-  WriteBytes(Path("CP.BAT"),
-             "@ECHO OFF\r\n"
-             "kaldor.exe CP.DAT C 1 M\x81ller 2 J\x9Brgensen 4 \"Pe\xA4"
-             "a \x8E\x99\x9A\" 5 \x84\x94\x81\r\n"
-             "kaldor.exe CP.DAT U 7 " +
-                 high.substr(0, 40) + " 8 " + high.substr(40, 40) + " 10 " + high.substr(80, 30) + " 13 " +
-                 high.substr(110) +
-                 "\r\n"
-                 "kaldor.exe M\x81ller \"\xEA\xE4 \x9A\" 1\r\n");
+  const std::string batch[] = {
+      "@ECHO OFF",
+      "kaldor.exe CP.DAT C 1 M\x81ller 2 J\x9Brgensen 4 \"Mu\xA4oz \x8E\x99\x9A\" 5 \x84\x94\x81",
+      "kaldor.exe CP.DAT U 7 " + high.substr(0, 40) + " 8 " + high.substr(40, 40) + " 10 " +
+          high.substr(80, 30) + " 13 " + high.substr(110),
+      "kaldor.exe M\x81ller \"\xEA\xE4 \x9A\" 1",
+  };
+  std::string text;
+  for (const std::string& line : batch) text += line + "\r\n";
+  WriteBytes(Path("CP.BAT"), text);
   const ChildRun run = RunChildW({L"cmd", L"/c", L"CP.BAT"}, dir_);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             Console(kUsage + "Argument 1 = M\x81ller\nArgument 2 = \xEA\xE4 \x9A\nArgument 3 = 1\n"));
   std::string expected = Put(kBlank, 0, "M\x81LLER");
   expected = Put(expected, 30, "J\x9BRGENSEN");
-  expected = Put(expected, 58,
-                 "PE\xA4"
-                 "A \x8E\x99\x9A");
+  expected = Put(expected, 58, "MU\xA4OZ \x8E\x99\x9A");
   expected = Put(expected, 98, "\x84\x94\x81");
   expected = Put(expected, 105, high.substr(0, 40));
   expected = Put(expected, 145, high.substr(40, 40));
