@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <climits>
+
 namespace kaldor {
 
 unsigned ConsoleCodePage() {
@@ -12,31 +14,29 @@ unsigned ConsoleCodePage() {
   return code_page;
 }
 
-std::string ToCodePage(const wchar_t* text, unsigned code_page) {
+namespace {
+
+int Clamp(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
+
+}  // namespace
+
+std::size_t ToCodePage(const wchar_t* text, unsigned code_page, char* out, std::size_t size) {
   // No best fit: it would turn a full-width backslash or quote into a real
   // one, and so change the path a name opens. UTF-8 and a few other code
   // pages refuse the flag, and have no best fit to turn off.
-  DWORD flags = WC_NO_BEST_FIT_CHARS;
-  int size = WideCharToMultiByte(code_page, flags, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
-    flags = 0;
-    size = WideCharToMultiByte(code_page, flags, text, -1, nullptr, 0, nullptr, nullptr);
+  int length = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, text, -1, out, Clamp(size), nullptr, nullptr);
+  if (length == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    length = WideCharToMultiByte(code_page, 0, text, -1, out, Clamp(size), nullptr, nullptr);
   }
-  if (size <= 1) return {};
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  size = WideCharToMultiByte(code_page, flags, text, -1, bytes.data(), size, nullptr, nullptr);
-  bytes.resize(size > 0 ? static_cast<std::size_t>(size) - 1 : 0);
-  return bytes;
+  if (length <= 0) {
+    out[0] = '\0';
+    return 0;
+  }
+  return static_cast<std::size_t>(length) - 1;
 }
 
-bool FromCodePage(const char* text, unsigned code_page, std::wstring* wide) {
-  int size = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-  if (size == 0) return false;
-  wide->assign(static_cast<std::size_t>(size), L'\0');
-  size = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text, -1, wide->data(), size);
-  if (size == 0) return false;
-  wide->resize(static_cast<std::size_t>(size) - 1);
-  return true;
+bool FromCodePage(const char* text, unsigned code_page, wchar_t* wide, std::size_t size) {
+  return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text, -1, wide, Clamp(size)) > 0;
 }
 
 }  // namespace kaldor

@@ -5,7 +5,7 @@
 #ifndef KALDOR_CODE_PAGE_WINDOWS_H
 #define KALDOR_CODE_PAGE_WINDOWS_H
 
-#include <string>
+#include <cstddef>
 
 namespace kaldor {
 
@@ -13,13 +13,16 @@ namespace kaldor {
 /// or the OEM code page when the process has no console.
 unsigned ConsoleCodePage();
 
-/// `text` in `code_page`; a character that the code page lacks becomes its
-/// default character, never a look-alike.
-std::string ToCodePage(const wchar_t* text, unsigned code_page);
+/// Writes `text` in `code_page`, with a terminating zero, into the `size`
+/// bytes at `out` (at least one); returns its length. A character that the
+/// code page lacks becomes its default character, never a look-alike. Text
+/// that does not fit is left empty.
+std::size_t ToCodePage(const wchar_t* text, unsigned code_page, char* out, std::size_t size);
 
-/// Reads the bytes of `text`, written in `code_page`, back into UTF-16; false
-/// when they are not text of that code page.
-bool FromCodePage(const char* text, unsigned code_page, std::wstring* wide);
+/// Reads the bytes of `text`, written in `code_page`, back into UTF-16 with a
+/// terminating zero in the `size` units at `wide`; false when they are not
+/// text of that code page or do not fit.
+bool FromCodePage(const char* text, unsigned code_page, wchar_t* wide, std::size_t size);
 
 }  // namespace kaldor
 

@@ -3,9 +3,6 @@
 #include "run.h"
 
 #ifdef _WIN32
-#include <string>
-#include <vector>
-
 #include "code_page_windows.h"
 #endif
 
@@ -13,8 +10,9 @@ namespace {
 
 int Start(int argc, char** argv) {
   // Fully buffered even on a terminal, so that a message goes out in one
-  // write; a buffer of our own costs no system call to set up.
-  static char buffer[BUFSIZ];
+  // write, and the same 8 KiB with every C library. A buffer of our own costs
+  // no allocation and no system call to set up.
+  static char buffer[8192];
   (void)std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   return kaldor::Run(argc, argv, stdout);
 }
@@ -26,15 +24,21 @@ int Start(int argc, char** argv) {
 // narrow argument list would give; each argument is taken in the console's
 // code page, the bytes a batch file or a console user typed.
 int wmain(int argc, wchar_t** wide_argv) {
+  // A command line holds at most 32,767 UTF-16 units, so at most half as many
+  // arguments, and no code page takes more than four bytes for one unit.
+  constexpr int kMaxUnits = 32767;
+  static char bytes[4 * kMaxUnits + kMaxUnits / 2 + 2];
+  static char* argv[kMaxUnits / 2 + 2];
+  if (argc > kMaxUnits / 2 + 1) argc = kMaxUnits / 2 + 1;
   const unsigned code_page = kaldor::ConsoleCodePage();
-  std::vector<std::string> args;
-  args.reserve(static_cast<std::size_t>(argc));
-  for (int i = 0; i < argc; ++i) args.push_back(kaldor::ToCodePage(wide_argv[i], code_page));
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  return Start(argc, argv.data());
+  char* next = bytes;
+  for (int i = 0; i < argc; ++i) {
+    argv[i] = next;
+    const std::size_t room = sizeof bytes - static_cast<std::size_t>(next - bytes);
+    next += kaldor::ToCodePage(wide_argv[i], code_page, next, room) + 1;
+  }
+  argv[argc] = nullptr;
+  return Start(argc, argv);
 }
 #else
 int main(int argc, char** argv) { return Start(argc, argv); }

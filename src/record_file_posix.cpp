@@ -12,7 +12,9 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   const int flags = mode == OpenMode::kCreate ? O_WRONLY | O_CREAT | O_TRUNC : O_RDWR;
   int handle = -1;
   do {
-    handle = open(filename, flags | O_CLOEXEC, 0666);  // ordinary attributes: 0666 less the umask
+    // Ordinary attributes: 0666 less the umask. openat rather than open,
+    // which musl follows with an fcntl for kernels that ignore O_CLOEXEC.
+    handle = openat(AT_FDCWD, filename, flags | O_CLOEXEC, 0666);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) *failure = ClassifyOpenError(errno);
   return handle;

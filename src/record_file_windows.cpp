@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <string>
 
 #include "code_page_windows.h"
 #include "record_file.h"
@@ -18,14 +17,15 @@
 namespace kaldor {
 
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
-  std::wstring name;
-  if (!FromCodePage(filename, ConsoleCodePage(), &name)) {
+  // No name on the command line is longer than the command line.
+  static wchar_t name[32768];
+  if (!FromCodePage(filename, ConsoleCodePage(), name, sizeof name / sizeof name[0])) {
     *failure = OpenFailure::kOther;
     return -1;
   }
   const int flags = mode == OpenMode::kCreate ? _O_WRONLY | _O_CREAT | _O_TRUNC : _O_RDWR;
   // Ordinary attributes: readable and writable, not read-only.
-  const int handle = _wopen(name.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  const int handle = _wopen(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (handle < 0) *failure = ClassifyOpenError(errno);
   return handle;
 }

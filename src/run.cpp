@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <string>
+#include <initializer_list>
 #include <string_view>
 
 #include "field_values.h"
@@ -32,34 +32,33 @@ static_assert(kUsageLines[1].size() == 64);
 static_assert(kUsageLines[2].size() == 66 && kUsageLines[4].size() == 66 && kUsageLines[5].size() == 66 &&
               kUsageLines[6].size() == 66 && kUsageLines[7].size() == 66 && kUsageLines[8].size() == 66);
 
-// A message of one line with one text in it, such as a file name.
-std::string Message(std::string_view before, std::string_view text, std::string_view after) {
-  std::string message;
-  message.reserve(before.size() + text.size() + after.size());
-  message.append(before).append(text).append(after);
-  return message;
-}
+void Put(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), out); }
 
-// Prints `text` in one write and ends the run with `status`. The status
-// already tells of the failure when the text itself cannot go out.
-int Stop(std::FILE* out, const std::string& text, int status) {
-  (void)std::fwrite(text.data(), 1, text.size(), out);
+// Writes the pieces of a message into `out` and ends the run with `status`.
+// The pieces gather in the output's buffer, so a message shorter than it
+// leaves in one write. The status already tells of the failure when the text
+// itself cannot go out.
+int Stop(std::FILE* out, std::initializer_list<std::string_view> pieces, int status) {
+  for (std::string_view piece : pieces) Put(out, piece);
   (void)std::fflush(out);
   return status;
 }
 
 int StopWithUsage(int argc, char** argv, std::FILE* out) {
-  std::string text;
   for (std::string_view line : kUsageLines) {
-    text.append(line);
-    text.push_back('\n');
+    Put(out, line);
+    Put(out, "\n");
   }
   for (int i = 1; i < argc; ++i) {
     char number[16];
     const auto converted = std::to_chars(number, number + sizeof number, i);
-    text.append("Argument ").append(number, converted.ptr).append(" = ").append(argv[i]).push_back('\n');
+    Put(out, "Argument ");
+    Put(out, {number, static_cast<std::size_t>(converted.ptr - number)});
+    Put(out, " = ");
+    Put(out, argv[i]);
+    Put(out, "\n");
   }
-  return Stop(out, text, kUsage);
+  return Stop(out, {}, kUsage);
 }
 
 // Writes each run of contiguous written fields with one positioned write.
@@ -90,7 +89,7 @@ int Run(int argc, char** argv, std::FILE* out) {
   if (mode[0] != 'C' && mode[0] != 'U') {
     // An empty mode shows as its terminating zero byte.
     const std::string_view letter(mode, 1);
-    return Stop(out, Message("\nIncorrect mode value.  Mode must be C or U, not ", letter, "."), kBadMode);
+    return Stop(out, {"\nIncorrect mode value.  Mode must be C or U, not ", letter, "."}, kBadMode);
   }
   const bool create = mode[0] == 'C';
 
@@ -103,8 +102,7 @@ int Run(int argc, char** argv, std::FILE* out) {
     const int number = ReadInteger16(argv[i]);
     const FieldRow* row = FindField(number);
     if (row == nullptr) {
-      return Stop(out, Message("\nIncorrect field number.  Field must be 1 to 16, not ", argv[i], "."),
-                  kBadField);
+      return Stop(out, {"\nIncorrect field number.  Field must be 1 to 16, not ", argv[i], "."}, kBadField);
     }
     const char* value = UpperCaseInPlace(argv[i + 1]);
     if (number == kDateField) {
@@ -119,24 +117,20 @@ int Run(int argc, char** argv, std::FILE* out) {
   OpenFailure failure = OpenFailure::kOther;
   const int handle = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
   if (handle < 0) {
-    std::string text;
     switch (failure) {
       case OpenFailure::kNotFound:
-        text = Message("\nFile ", filename, " does not exist.");
-        break;
+        return Stop(out, {"\nFile ", filename, " does not exist."}, kOpenFailed);
       case OpenFailure::kAccessDenied:
-        text = Message("\nAccess has been denied to file ", filename, ".");
-        break;
+        return Stop(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
       case OpenFailure::kOther:
-        text = "\nProblem opening file.  Terminating.";
         break;
     }
-    return Stop(out, text, kOpenFailed);
+    return Stop(out, {"\nProblem opening file.  Terminating."}, kOpenFailed);
   }
   const bool wrote = WriteFields(handle, record, written);
   const bool closed = CloseRecordFile(handle);
   if (!wrote || !closed) {
-    return Stop(out, Message("\nProblem writing file ", filename, ".  Terminating."), kWriteFailed);
+    return Stop(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
   }
   return kDone;
 }

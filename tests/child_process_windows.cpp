@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "child_process.h"
-#include "code_page_windows.h"
+#include "code_page_strings.h"
 
 namespace kaldor::testing {
 namespace {

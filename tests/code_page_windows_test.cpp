@@ -1,4 +1,4 @@
-#include "code_page_windows.h"
+#include "code_page_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,19 @@ TEST(FromCodePage, EveryByteOfTheConsoleCodePagesComesBackAsItWas) {
   EXPECT_TRUE(FromCodePage("\xEA\xE4", 437, &wide));
   EXPECT_EQ(wide, L"\u03A9\u03A3");
   EXPECT_FALSE(FromCodePage("a\xC3", 65001, &wide));  // not UTF-8
+}
+
+TEST(CodePage, TextThatDoesNotFitItsBufferIsNeverCutShort) {
+  char bytes[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(ToCodePage(L"abc", 437, bytes, sizeof bytes), 3U);
+  EXPECT_STREQ(bytes, "abc");
+  EXPECT_EQ(ToCodePage(L"abcd", 437, bytes, sizeof bytes), 0U);
+  EXPECT_STREQ(bytes, "");
+  EXPECT_EQ(ToCodePage(L"\u00FC\u03A9", 65001, bytes, sizeof bytes), 0U) << "four bytes and the zero";
+  EXPECT_STREQ(bytes, "");
+  wchar_t wide[3];
+  EXPECT_TRUE(FromCodePage("\xEA\xE4", 437, wide, 3));
+  EXPECT_FALSE(FromCodePage("abc", 437, wide, 3));
 }
 
 }  // namespace

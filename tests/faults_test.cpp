@@ -1,8 +1,10 @@
 // End-to-end runs of kaldor under real faults of the system: a file system
 // that fills up, a file size limit, no free descriptor, a file or mount that
 // refuses writing. Each needs the message and status it has always had.
+#include <elf.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,22 @@ class Faults : public Kaldor {
   }
 
   static bool Root() { return geteuid() == 0; }
+
+  // Whether the program under test runs with no dynamic loader: one that
+  // has one needs descriptors and address space of its own to load its
+  // libraries. Read from its program headers.
+  static bool ProgramIsStatic() {
+    std::ifstream program(KaldorProgram(), std::ios::binary);
+    Elf64_Ehdr header{};
+    if (!program.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
+    for (int i = 0; i < header.e_phnum; ++i) {
+      Elf64_Phdr segment{};
+      program.seekg(static_cast<std::streamoff>(header.e_phoff + static_cast<std::uint64_t>(i) * header.e_phentsize));
+      if (!program.read(reinterpret_cast<char*>(&segment), sizeof segment)) return false;
+      if (segment.p_type == PT_INTERP) return false;
+    }
+    return header.e_phnum > 0;
+  }
 };
 
 TEST_F(Faults, FileSystemThatFillsUpFailsTheWrite) {
@@ -71,9 +89,7 @@ TEST_F(Faults, FileSizeLimitFailsTheWrite) {
 }
 
 TEST_F(Faults, NoFreeDescriptorIsTheThirdMessage) {
-#ifndef KALDOR_EXE_STATIC
-  GTEST_SKIP() << "a dynamically linked kaldor needs descriptors to load its libraries";
-#endif
+  if (!ProgramIsStatic()) GTEST_SKIP() << "a dynamically linked kaldor needs descriptors to load its libraries";
   if (std::getenv("KALDOR_TEST_WRAPPER") != nullptr) GTEST_SKIP() << "a wrapper needs descriptors of its own";
   WriteBytes(Path("REC.DAT"), "kept");
   for (const char* mode : {"C", "U"}) {
@@ -83,6 +99,30 @@ TEST_F(Faults, NoFreeDescriptorIsTheThirdMessage) {
   }
   EXPECT_EQ(Run({"NEW.DAT", "C"}).status, 0) << "the same command runs with descriptors to spare";
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
+}
+
+TEST_F(Faults, HalfAMegabyteOfAddressSpaceIsEnough) {
+  if (!ProgramIsStatic()) GTEST_SKIP() << "a dynamically linked kaldor maps its libraries";
+  if (std::getenv("KALDOR_TEST_WRAPPER") != nullptr) GTEST_SKIP() << "a wrapper needs address space of its own";
+  const std::string value(128 * 1024 - 1, 'a');  // the longest argument Linux passes
+  // prlimit, not the shell's ulimit: the shell itself could not expand the
+  // longest argument in 512 KiB.
+  const auto limited = [this](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"prlimit", "--as=524288", "--"};
+    const std::vector<std::string> kaldor = Command(args);
+    argv.insert(argv.end(), kaldor.begin(), kaldor.end());
+    return RunCommand(argv);
+  };
+  const ChildRun update = limited({"REC.DAT", "C", "1", "smith", "2", "jones", "4", "main street", "3", "4/7/91"});
+  EXPECT_EQ(update.status, 0);
+  EXPECT_EQ(update.out, "");
+  const ChildRun large = limited({"REC.DAT", "U", "13", value});
+  EXPECT_EQ(large.status, 0);
+  std::string record = Put(Put(Put(Put(kBlank, 0, "SMITH"), 30, "JONES"), 58, "MAIN STREET"), 50, "04-07-91");
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(record, 247, std::string(40, 'A')));
+  const ChildRun usage = limited({"REC.DAT", "C", value});
+  EXPECT_EQ(usage.status, 1);
+  EXPECT_EQ(usage.out, kUsage + "Argument 1 = REC.DAT\nArgument 2 = C\nArgument 3 = " + value + "\n");
 }
 
 TEST_F(Faults, ImmutableFileIsRefused) {

@@ -9,7 +9,7 @@
 
 #include "child_process.h"
 #ifdef _WIN32
-#include "code_page_windows.h"
+#include "code_page_strings.h"
 #endif
 
 namespace kaldor {

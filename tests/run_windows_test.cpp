@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "code_page_windows.h"
+#include "code_page_strings.h"
 #include "kaldor_fixture.h"
 
 namespace kaldor::testing {
