@@ -1,58 +1,96 @@
 #!/usr/bin/env bash
-# bench.sh KALDOR FLOOR SPAWN_TIMER PEAK_MEMORY [RUNS]
-# Prints instructions (callgrind), wall time and system calls per run for a
-# typical update and for a static empty program, then the peak memory of
-# the largest command lines.
+# bench.sh KALDOR JOB_FLOOR EMPTY_NO_LIBC EMPTY_STATIC_LIBC SPAWN_TIMER PEAK_MEMORY [PAIRS] [RUNS]
+# Prints, for the typical update and each floor: wall time as a ratio to the
+# job floor (the median of PAIRS interleaved rounds of RUNS-run batches: on a
+# shared, noisy machine only times taken side by side compare), system calls
+# (strace), instructions (callgrind), size and peak resident memory. Then the
+# system calls of each kind of kaldor run, and its peak memory on the largest
+# command lines.
 set -eu
-kaldor=$1 floor=$2 timer=$3 peak=$4 runs=${5:-2000}
+kaldor=$1 job=$2 empty=$3 empty_libc=$4 timer=$5 peak=$6 pairs=${7:-9} runs=${8:-1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$kaldor" REC.DAT C
 update=(REC.DAT U 1 smith 2 jones 4 "main street" 5 abc 3 4/7/91)
+"$kaldor" REC.DAT C
 
+have() { command -v "$1" >/dev/null 2>&1; }
+# The system calls of one run, one name a line, the exit included.
+calls() {
+  strace -f -qq -o "$work/trace" "$@" >/dev/null || true
+  sed -n 's/^\([0-9]* \)\{0,1\}\([a-z_0-9]*\)(.*/\2/p' "$work/trace"
+}
 instructions() {
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
-syscalls() {
-  strace -f -qq -o "$work/trace" "$@" >/dev/null
-  grep -cv -e '^[0-9]* +++ exited' "$work/trace"
-}
-wall() { "$timer" "$runs" "$@"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+kib() { "$peak" "$@" | sed 's/ KiB.*//'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-have() { command -v "$1" >/dev/null 2>&1; }
-k_ins=n/a f_ins=n/a k_sys=n/a f_sys=n/a
-if have valgrind; then
-  k_ins=$(instructions "$kaldor" "${update[@]}")
-  f_ins=$(instructions "$floor" "${update[@]}")
-fi
-if have strace; then
-  k_sys=$(syscalls "$kaldor" "${update[@]}")
-  f_sys=$(syscalls "$floor" "${update[@]}")
-fi
-wall "$kaldor" "${update[@]}" >/dev/null  # warm the caches
-k_wall=$(wall "$kaldor" "${update[@]}")
-f_wall=$(wall "$floor" "${update[@]}")
+names=("kaldor, typical update" "job floor, no C library" "empty program, no C library"
+       "empty program, static ${KALDOR_BENCH_LIBC:-C library}")
+programs=("$kaldor" "$job" "$empty" "$empty_libc")
+
+# Wall time: each round runs every program's batch once, in turn.
+"$timer" "$runs" "$kaldor" "${update[@]}" >/dev/null  # warm the caches
+declare -a times
+for ((round = 0; round < pairs; round++)); do
+  for i in 0 1 2 3; do times[round * 4 + i]=$("$timer" "$runs" "${programs[$i]}" "${update[@]}"); done
+done
+ratios() {  # the ratio of program $1 to the job floor, round by round
+  for ((round = 0; round < pairs; round++)); do
+    awk -v a="${times[round * 4 + $1]}" -v b="${times[round * 4 + 1]}" 'BEGIN { printf "%.3f\n", a / b }'
+  done
+}
 
 printf 'typical update: kaldor %s\n' "${update[*]}"
-printf '%-26s %12s %12s %8s\n' "per run" kaldor floor ratio
-printf '%-26s %12s %12s %8s\n' "instructions (callgrind)" "$k_ins" "$f_ins" \
-  "$([ "$k_ins" = n/a ] && echo n/a || ratio "$k_ins" "$f_ins")"
-printf '%-26s %12s %12s %8s\n' "wall time, us ($runs runs)" "$k_wall" "$f_wall" "$(ratio "$k_wall" "$f_wall")"
-printf '%-26s %12s %12s %8s\n' "system calls (strace)" "$k_sys" "$f_sys" \
-  "$([ "$k_sys" = n/a ] && echo n/a || ratio "$k_sys" "$f_sys")"
+printf 'wall time: median of %d interleaved rounds of %d-run batches, as a ratio to the job floor\n\n' \
+  "$pairs" "$runs"
+printf '%-38s %10s %9s %13s %9s %10s\n' program "wall time" "sys calls" "instructions" "bytes" "peak KiB"
+for i in 0 1 2 3; do
+  wall=$(ratios "$i" | median)
+  sys=n/a ins=n/a
+  have strace && sys=$(calls "${programs[$i]}" "${update[@]}" | wc -l)
+  have valgrind && ins=$(instructions "${programs[$i]}" "${update[@]}")
+  printf '%-38s %9sx %9s %13s %9s %10s\n' "${names[$i]}" "$wall" "$sys" "$ins" \
+    "$(stat -c %s "${programs[$i]}")" "$(kib "${programs[$i]}" "${update[@]}")"
+done
+printf '\nkaldor to job floor, round by round: %s\n' "$(ratios 0 | tr '\n' ' ')"
 
-longest=$(head -c 131071 /dev/zero | tr '\0' a)  # 128 KiB with its zero byte
+longest=$(head -c 131071 /dev/zero | tr '\0' a)  # the longest argument Linux passes
 date="1$(head -c 99999 /dev/zero | tr '\0' 0)/7/91"
-pairs=()
-for i in $(seq 0 9999); do pairs+=($((1 + i % 16)) "v$i"); done
+pairs_list=()
+for i in $(seq 0 9999); do pairs_list+=($((1 + i % 16)) "v$i"); done
+
+if have strace; then
+  echo
+  echo "system calls of each kind of kaldor run"
+  heap=""
+  run_kind() {
+    local name=$1
+    shift
+    local list
+    list=$(calls "$kaldor" "$@" | tr '\n' ' ')
+    printf '%-30s %s\n' "$name" "$list"
+    case " $list" in *" brk "* | *" mmap "* | *" mprotect "*) heap="$heap, $name" ;; esac
+  }
+  run_kind "typical update" "${update[@]}"
+  run_kind "create, all sixteen fields" REC.DAT C 1 smith
+  run_kind "update, fields 1 and 13" REC.DAT U 1 smith 13 jones
+  run_kind "usage text with its echo" REC.DAT C x
+  run_kind "a 128 KiB value" REC.DAT U 13 "$longest"
+  run_kind "a 128 KiB value echoed" REC.DAT C "$longest"
+  run_kind "wrong mode" REC.DAT X
+  run_kind "bad field number" REC.DAT U 17 x
+  run_kind "missing file" MISSING.DAT U 1 x
+  run_kind "failed write (/dev/full)" /dev/full U 1 x
+  if [ -z "$heap" ]; then echo "no brk, mmap or mprotect in any of these runs"; else echo "heap calls in:${heap#,}"; fi
+fi
+
 echo
-echo "peak resident memory, one run (ru_maxrss)"
-printf '%-34s %s\n' "static empty program" "$("$peak" "$floor")"
-printf '%-34s %s\n' "typical update" "$("$peak" "$kaldor" "${update[@]}")"
-printf '%-34s %s\n' "a 128 KiB value, twice" "$("$peak" "$kaldor" REC.DAT U 4 "$longest" 13 "$longest")"
-printf '%-34s %s\n' "a 128 KiB value echoed (usage)" "$("$peak" "$kaldor" REC.DAT "$longest" x)"
-printf '%-34s %s\n' "a date of 100,000 digits" "$("$peak" "$kaldor" REC.DAT U 3 "$date")"
-printf '%-34s %s\n' "10,000 pairs" "$("$peak" "$kaldor" REC.DAT C "${pairs[@]}")"
+echo "peak resident memory of kaldor, one run (ru_maxrss, KiB)"
+printf '%-34s %s\n' "typical update" "$(kib "$kaldor" "${update[@]}")"
+printf '%-34s %s\n' "a 128 KiB value, twice" "$(kib "$kaldor" REC.DAT U 4 "$longest" 13 "$longest")"
+printf '%-34s %s\n' "a 128 KiB value echoed (usage)" "$(kib "$kaldor" REC.DAT C "$longest")"
+printf '%-34s %s\n' "a date of 100,000 digits" "$(kib "$kaldor" REC.DAT U 3 "$date")"
+printf '%-34s %s\n' "10,000 pairs" "$(kib "$kaldor" REC.DAT C "${pairs_list[@]}")"

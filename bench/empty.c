@@ -1,2 +1,2 @@
-/* The floor: a process that starts and exits, and does nothing else. */
+/* The floor of a static C library: a program that starts and exits. */
 int main(void) { return 0; }

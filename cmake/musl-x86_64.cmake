@@ -46,5 +46,9 @@ set(CMAKE_CXX_COMPILE_OBJECT
 set(_kaldor_link "${CMAKE_C_COMPILER} ${_kaldor_musl} -static -Wl,-z,norelro -Wl,-z,noseparate-code -Wl,--gc-sections -s")
 set(CMAKE_C_LINK_EXECUTABLE "${_kaldor_link} <FLAGS> <CMAKE_C_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 set(CMAKE_CXX_LINK_EXECUTABLE "${_kaldor_link} <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
-set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
-set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
+# Sections of their own for what --gc-sections drops; and data larger than a
+# page (the output buffer, untouched by a run that prints nothing) in the
+# large-data section after the C library's, so that all of the data a run
+# writes shares one page.
+set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections -mcmodel=medium -mlarge-data-threshold=4096")
+set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections -mcmodel=medium -mlarge-data-threshold=4096")

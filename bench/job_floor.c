@@ -1,0 +1,23 @@
+/* The floor of the typical update: no C library, and exactly the system
+   calls its job needs: open the record file, write the 101 bytes of fields
+   1 to 5 at offset 0 in one positioned write, close, exit. */
+#include "no_libc.h"
+
+#define AT_FDCWD_ (-100)
+#define O_RDWR_ 2
+
+static const char kFields[] =
+    "SMITH                         "                     /* 1: 30 bytes */
+    "JONES               "                               /* 2: 20 */
+    "04-07-91"                                           /* 3: 8 */
+    "MAIN STREET                             "           /* 4: 40 */
+    "ABC";                                               /* 5: 3 */
+_Static_assert(sizeof kFields - 1 == 101, "fields 1 to 5 take 101 bytes");
+
+void _start(void) {
+  const long handle = Call(kOpenAt, AT_FDCWD_, (long)"REC.DAT", O_RDWR_, 0);
+  if (handle < 0) Exit(3);
+  if (Call(kPwrite, handle, (long)kFields, sizeof kFields - 1, 0) != sizeof kFields - 1) Exit(5);
+  if (Call(kClose, handle, 0, 0, 0) != 0) Exit(5);
+  Exit(0);
+}
