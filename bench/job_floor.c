@@ -7,11 +7,11 @@
 #define O_RDWR_ 2
 
 static const char kFields[] =
-    "SMITH                         "                     /* 1: 30 bytes */
-    "JONES               "                               /* 2: 20 */
-    "04-07-91"                                           /* 3: 8 */
-    "MAIN STREET                             "           /* 4: 40 */
-    "ABC";                                               /* 5: 3 */
+    "SMITH                         "           /* 1: 30 bytes */
+    "JONES               "                     /* 2: 20 */
+    "04-07-91"                                 /* 3: 8 */
+    "MAIN STREET                             " /* 4: 40 */
+    "ABC";                                     /* 5: 3 */
 _Static_assert(sizeof kFields - 1 == 101, "fields 1 to 5 take 101 bytes");
 
 void _start(void) {

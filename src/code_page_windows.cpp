@@ -24,7 +24,8 @@ std::size_t ToCodePage(const wchar_t* text, unsigned code_page, char* out, std::
   // No best fit: it would turn a full-width backslash or quote into a real
   // one, and so change the path a name opens. UTF-8 and a few other code
   // pages refuse the flag, and have no best fit to turn off.
-  int length = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, text, -1, out, Clamp(size), nullptr, nullptr);
+  int length =
+      WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, text, -1, out, Clamp(size), nullptr, nullptr);
   if (length == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
     length = WideCharToMultiByte(code_page, 0, text, -1, out, Clamp(size), nullptr, nullptr);
   }

@@ -1,8 +1,8 @@
-#include "code_page_strings.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "code_page_strings.h"
 
 namespace kaldor {
 namespace {

@@ -45,7 +45,8 @@ class Faults : public Kaldor {
     if (!program.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
     for (int i = 0; i < header.e_phnum; ++i) {
       Elf64_Phdr segment{};
-      program.seekg(static_cast<std::streamoff>(header.e_phoff + static_cast<std::uint64_t>(i) * header.e_phentsize));
+      program.seekg(
+          static_cast<std::streamoff>(header.e_phoff + static_cast<std::uint64_t>(i) * header.e_phentsize));
       if (!program.read(reinterpret_cast<char*>(&segment), sizeof segment)) return false;
       if (segment.p_type == PT_INTERP) return false;
     }
@@ -89,7 +90,8 @@ TEST_F(Faults, FileSizeLimitFailsTheWrite) {
 }
 
 TEST_F(Faults, NoFreeDescriptorIsTheThirdMessage) {
-  if (!ProgramIsStatic()) GTEST_SKIP() << "a dynamically linked kaldor needs descriptors to load its libraries";
+  if (!ProgramIsStatic())
+    GTEST_SKIP() << "a dynamically linked kaldor needs descriptors to load its libraries";
   if (std::getenv("KALDOR_TEST_WRAPPER") != nullptr) GTEST_SKIP() << "a wrapper needs descriptors of its own";
   WriteBytes(Path("REC.DAT"), "kept");
   for (const char* mode : {"C", "U"}) {
@@ -103,7 +105,8 @@ TEST_F(Faults, NoFreeDescriptorIsTheThirdMessage) {
 
 TEST_F(Faults, HalfAMegabyteOfAddressSpaceIsEnough) {
   if (!ProgramIsStatic()) GTEST_SKIP() << "a dynamically linked kaldor maps its libraries";
-  if (std::getenv("KALDOR_TEST_WRAPPER") != nullptr) GTEST_SKIP() << "a wrapper needs address space of its own";
+  if (std::getenv("KALDOR_TEST_WRAPPER") != nullptr)
+    GTEST_SKIP() << "a wrapper needs address space of its own";
   const std::string value(128 * 1024 - 1, 'a');  // the longest argument Linux passes
   // prlimit, not the shell's ulimit: the shell itself could not expand the
   // longest argument in 512 KiB.
@@ -113,7 +116,8 @@ TEST_F(Faults, HalfAMegabyteOfAddressSpaceIsEnough) {
     argv.insert(argv.end(), kaldor.begin(), kaldor.end());
     return RunCommand(argv);
   };
-  const ChildRun update = limited({"REC.DAT", "C", "1", "smith", "2", "jones", "4", "main street", "3", "4/7/91"});
+  const ChildRun update =
+      limited({"REC.DAT", "C", "1", "smith", "2", "jones", "4", "main street", "3", "4/7/91"});
   EXPECT_EQ(update.status, 0);
   EXPECT_EQ(update.out, "");
   const ChildRun large = limited({"REC.DAT", "U", "13", value});
