@@ -18,7 +18,7 @@ have() { command -v "$1" >/dev/null 2>&1; }
 # The system calls of one run, one name a line, the exit included.
 calls() {
   strace -f -qq -o "$work/trace" "$@" >/dev/null || true
-  sed -n 's/^\([0-9]* \)\{0,1\}\([a-z_0-9]*\)(.*/\2/p' "$work/trace"
+  sed -n 's/^[0-9]* *\([a-z_0-9]*\)(.*/\1/p' "$work/trace"
 }
 instructions() {
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
@@ -88,7 +88,7 @@ if have strace; then
 fi
 
 echo
-echo "peak resident memory of kaldor, one run (ru_maxrss, KiB)"
+echo "peak resident memory of kaldor, one run (VmHWM, KiB)"
 printf '%-34s %s\n' "typical update" "$(kib "$kaldor" "${update[@]}")"
 printf '%-34s %s\n' "a 128 KiB value, twice" "$(kib "$kaldor" REC.DAT U 4 "$longest" 13 "$longest")"
 printf '%-34s %s\n' "a 128 KiB value echoed (usage)" "$(kib "$kaldor" REC.DAT C "$longest")"
