@@ -1,9 +1,11 @@
 // End-to-end runs of kaldor under real faults of the system: a file system
-// that fills up, a file size limit, no free descriptor, a file or mount that
-// refuses writing. Each needs the message and status it has always had.
+// that fills up, a file size limit, no free descriptor, half a megabyte of
+// address space, a file or mount that refuses writing. Each needs the message and status it has always had.
 #include <elf.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
