@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kaldor_fixture.h"
@@ -109,6 +110,10 @@ TEST_F(Faults, HalfAMegabyteOfAddressSpaceIsEnough) {
   if (!ProgramIsStatic()) GTEST_SKIP() << "a dynamically linked kaldor maps its libraries";
   if (std::getenv("KALDOR_TEST_WRAPPER") != nullptr)
     GTEST_SKIP() << "a wrapper needs address space of its own";
+  if (std::string_view(KALDOR_EXE_LIBC) == "glibc") {
+    GTEST_SKIP()
+        << "a static glibc kaldor does not fit: only its musl build (Debian's musl-dev) runs in 512 KiB";
+  }
   const std::string value(128 * 1024 - 1, 'a');  // the longest argument Linux passes
   // prlimit, not the shell's ulimit: the shell itself could not expand the
   // longest argument in 512 KiB.
