@@ -41,8 +41,9 @@ set(_kaldor_musl "-specs=${KALDOR_MUSL_SPECS}")
 set(CMAKE_C_COMPILE_OBJECT "<CMAKE_C_COMPILER> ${_kaldor_musl} <DEFINES> <INCLUDES> <FLAGS> -o <OBJECT> -c <SOURCE>")
 set(CMAKE_CXX_COMPILE_OBJECT
     "<CMAKE_CXX_COMPILER> ${_kaldor_musl}${_kaldor_cxx_headers} '-D__GLIBC_PREREQ(maj,min)=0' <DEFINES> <INCLUDES> <FLAGS> -o <OBJECT> -c <SOURCE>")
-# One loadable segment with no read-only remap after start-up, the unused
-# sections dropped, no symbols: the fewest pages a run touches.
+# Code and read-only data in one loadable segment, no read-only remap of the
+# data after start-up, the unused sections dropped, no symbols: the fewest
+# pages and calls a run costs.
 set(_kaldor_link "${CMAKE_C_COMPILER} ${_kaldor_musl} -static -Wl,-z,norelro -Wl,-z,noseparate-code -Wl,--gc-sections -s")
 set(CMAKE_C_LINK_EXECUTABLE "${_kaldor_link} <FLAGS> <CMAKE_C_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 set(CMAKE_CXX_LINK_EXECUTABLE "${_kaldor_link} <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")

@@ -1,6 +1,7 @@
 // End-to-end runs of kaldor under real faults of the system: a file system
 // that fills up, a file size limit, no free descriptor, half a megabyte of
-// address space, a file or mount that refuses writing. Each needs the message and status it has always had.
+// address space, a file or mount that refuses writing. Each needs the
+// message and status it has always had.
 #include <elf.h>
 #include <unistd.h>
 
