@@ -27,10 +27,23 @@ void AppendArgument(std::wstring& line, const std::wstring& arg) {
   if (quoted) line.push_back(L'"');
 }
 
-HANDLE CreateInheritable(const std::filesystem::path& path) {
+// The caught stream of the run before may still be on its way out: its
+// removal waits for the last handle to it, which wine closes a moment after
+// the child has ended, and until then the name cannot be created again.
+// Keeps the first error in `*failure`.
+HANDLE CreateInheritable(const std::filesystem::path& path, DWORD* failure) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  for (int attempt = 1;; ++attempt) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) return file;
+    if (attempt == 200 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+      if (*failure == 0) *failure = error;
+      return file;
+    }
+    Sleep(10);
+  }
 }
 
 }  // namespace
@@ -51,8 +64,9 @@ ChildRun RunChildW(const std::vector<std::wstring>& argv, const std::filesystem:
     AppendArgument(line, arg);
   }
   ChildRun run;
-  const HANDLE out = CreateInheritable(CaughtStream(dir, 1));
-  const HANDLE err = CreateInheritable(CaughtStream(dir, 2));
+  DWORD failure = 0;
+  const HANDLE out = CreateInheritable(CaughtStream(dir, 1), &failure);
+  const HANDLE err = CreateInheritable(CaughtStream(dir, 2), &failure);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -60,9 +74,10 @@ ChildRun RunChildW(const std::vector<std::wstring>& argv, const std::filesystem:
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &startup,
-                     &process)) {
+  if (failure == 0 && !CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(),
+                                      &startup, &process))
+    failure = GetLastError();
+  if (failure == 0) {
     DWORD code = 0;
     if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
         GetExitCodeProcess(process.hProcess, &code))
@@ -73,6 +88,8 @@ ChildRun RunChildW(const std::vector<std::wstring>& argv, const std::filesystem:
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
   TakeCaughtStreams(dir, &run);
+  // Said where the test compares the error stream with nothing.
+  if (failure != 0) run.err += "the child could not be started: error " + std::to_string(failure);
   return run;
 }
 
