@@ -1,6 +1,7 @@
 // The record file as the platform keeps it: opened once, written at absolute
 // offsets as raw bytes (never translated), closed once. Every operation says
-// whether it worked.
+// whether it worked. Nothing here ever empties the file: a new record takes
+// the old one's place in one write, and only then is an old tail cut off.
 #ifndef KALDOR_RECORD_FILE_H
 #define KALDOR_RECORD_FILE_H
 
@@ -10,7 +11,7 @@
 namespace kaldor {
 
 enum class OpenMode {
-  kCreate,  ///< write only; created if missing, cut to length 0 if present
+  kCreate,  ///< write only; created if missing, never cut when opened
   kUpdate,  ///< read and write an existing file, keeping its length
 };
 
@@ -22,11 +23,16 @@ enum class OpenFailure {
 };
 
 /// Opens `filename`, handed over as it stands; returns a handle, or -1 with
-/// `*failure` saying why.
+/// `*failure` saying why. Never waits: a FIFO with no reader fails at once.
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure);
 
 /// Writes all `count` bytes at `offset`; false when any of them did not go out.
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count);
+
+/// Cuts a regular file longer than `length` back to `length`; a shorter
+/// file, a FIFO and a device stay as they are. False when the file's size
+/// cannot be read or the cut fails.
+bool CutRecordFile(int handle, std::int64_t length);
 
 /// Closes the file; false when the close reports an error (such as a write
 /// that failed only on its way to the disk).

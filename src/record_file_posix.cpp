@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -9,12 +10,15 @@
 namespace kaldor {
 
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
-  const int flags = mode == OpenMode::kCreate ? O_WRONLY | O_CREAT | O_TRUNC : O_RDWR;
+  // Never O_TRUNC: the old record stays until the new one is written over
+  // it. O_NONBLOCK makes a FIFO with no reader fail with ENXIO instead of
+  // waiting for one; a regular file and a device write as they always do.
+  const int flags = (mode == OpenMode::kCreate ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
   int handle = -1;
   do {
     // Ordinary attributes: 0666 less the umask. openat rather than open,
     // which musl follows with an fcntl for kernels that ignore O_CLOEXEC.
-    handle = openat(AT_FDCWD, filename, flags | O_CLOEXEC, 0666);
+    handle = openat(AT_FDCWD, filename, flags, 0666);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) *failure = ClassifyOpenError(errno);
   return handle;
@@ -35,8 +39,23 @@ bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::s
   return true;
 }
 
+bool CutRecordFile(int handle, std::int64_t length) {
+  struct stat status {};
+  int result = 0;
+  do {
+    result = fstat(handle, &status);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) return false;
+  if (!S_ISREG(status.st_mode) || status.st_size <= length) return true;
+  do {
+    result = ftruncate(handle, static_cast<off_t>(length));
+  } while (result < 0 && errno == EINTR);
+  return result == 0;
+}
+
 bool CloseRecordFile(int handle) {
-  // The descriptor is gone even when close fails, so it is never retried.
+  // The descriptor is gone even when close fails, EINTR included, so it is
+  // never retried; a failed close cannot vouch for the write.
   return close(handle) == 0;
 }
 
@@ -48,6 +67,7 @@ OpenFailure ClassifyOpenError(int error_number) {
     case EPERM:
     case EROFS:
     case ETXTBSY:  // a busy file: the nearest thing to a sharing violation
+    case EAGAIN:   // a file another program holds a lease on
       return OpenFailure::kAccessDenied;
     default:
       return OpenFailure::kOther;

@@ -23,7 +23,8 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
     *failure = OpenFailure::kOther;
     return -1;
   }
-  const int flags = mode == OpenMode::kCreate ? _O_WRONLY | _O_CREAT | _O_TRUNC : _O_RDWR;
+  // Never _O_TRUNC: the old record stays until the new one is written over it.
+  const int flags = mode == OpenMode::kCreate ? _O_WRONLY | _O_CREAT : _O_RDWR;
   // Ordinary attributes: readable and writable, not read-only.
   const int handle = _wopen(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (handle < 0) *failure = ClassifyOpenError(errno);
@@ -40,6 +41,13 @@ bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::s
     count -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+bool CutRecordFile(int handle, std::int64_t length) {
+  struct _stati64 status {};
+  if (_fstati64(handle, &status) != 0) return false;
+  if ((status.st_mode & _S_IFMT) != _S_IFREG || status.st_size <= length) return true;
+  return _chsize_s(handle, length) == 0;
 }
 
 bool CloseRecordFile(int handle) { return _close(handle) == 0; }

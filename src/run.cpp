@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -34,17 +35,33 @@ static_assert(kUsageLines[2].size() == 66 && kUsageLines[4].size() == 66 && kUsa
 
 void Put(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), out); }
 
+// Ignores a signal that would end the run before its status reaches the
+// caller; the write that would raise it fails instead, and the run reports
+// the failure or, for a message, still ends with its status.
+// Windows has neither signal: there such a write only fails.
+[[maybe_unused]] void Ignore(int signal_number) { (void)std::signal(signal_number, SIG_IGN); }
+
+// A caller that stops reading (`kaldor ... | head -c1`) still gets the
+// status. Only the runs that print pay for it.
+void KeepRunningIfTheReaderLeaves() {
+#ifdef SIGPIPE
+  Ignore(SIGPIPE);
+#endif
+}
+
 // Writes the pieces of a message into `out` and ends the run with `status`.
 // The pieces gather in the output's buffer, so a message shorter than it
 // leaves in one write. The status already tells of the failure when the text
 // itself cannot go out.
 int Stop(std::FILE* out, std::initializer_list<std::string_view> pieces, int status) {
+  KeepRunningIfTheReaderLeaves();
   for (std::string_view piece : pieces) Put(out, piece);
   (void)std::fflush(out);
   return status;
 }
 
 int StopWithUsage(int argc, char** argv, std::FILE* out) {
+  KeepRunningIfTheReaderLeaves();
   for (std::string_view line : kUsageLines) {
     Put(out, line);
     Put(out, "\n");
@@ -58,7 +75,8 @@ int StopWithUsage(int argc, char** argv, std::FILE* out) {
     Put(out, argv[i]);
     Put(out, "\n");
   }
-  return Stop(out, {}, kUsage);
+  (void)std::fflush(out);
+  return kUsage;
 }
 
 // Writes each run of contiguous written fields with one positioned write.
@@ -82,6 +100,11 @@ bool WriteFields(int handle, const std::array<char, kRecordLength>& record, std:
 }  // namespace
 
 int Run(int argc, char** argv, std::FILE* out) {
+  // Every run writes, its record or a message. Past the file size limit
+  // (ulimit -f) that write fails with EFBIG, which the run reports.
+#ifdef SIGXFSZ
+  Ignore(SIGXFSZ);
+#endif
   if (argc < 3 || (argc - 3) % 2 != 0) return StopWithUsage(argc, argv, out);
 
   char mode[] = {argv[2][0], '\0'};
@@ -127,7 +150,10 @@ int Run(int argc, char** argv, std::FILE* out) {
     }
     return Stop(out, {"\nProblem opening file.  Terminating."}, kOpenFailed);
   }
-  const bool wrote = WriteFields(handle, record, written);
+  // A new record goes over the old one in one write, and only then is an
+  // old tail cut off: a run stopped at any point leaves a whole record.
+  const bool wrote = WriteFields(handle, record, written) &&
+                     (!create || CutRecordFile(handle, static_cast<std::int64_t>(kRecordLength)));
   const bool closed = CloseRecordFile(handle);
   if (!wrote || !closed) {
     return Stop(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);

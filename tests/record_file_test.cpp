@@ -39,15 +39,19 @@ class RecordFile : public ::testing::Test {
   fs::path path_;
 };
 
-TEST_F(RecordFile, CreateTruncatesAndWritesBytesUntranslated) {
+TEST_F(RecordFile, CreateKeepsTheOldBytesUntilTheCutAndWritesBytesUntranslated) {
   WriteBytes(path_, std::string(1000, 'x'));
   OpenFailure failure = OpenFailure::kOther;
   const int handle = OpenRecordFile(Name().c_str(), OpenMode::kCreate, &failure);
   ASSERT_GE(handle, 0);
+  EXPECT_EQ(ReadBytes(path_), std::string(1000, 'x')) << "opening for a new record empties nothing";
   EXPECT_TRUE(WriteRecordBytes(handle, 4, "a\nb\r", 4));
   EXPECT_TRUE(WriteRecordBytes(handle, 0, "ZZ", 2));
+  EXPECT_EQ(ReadBytes(path_).size(), 1000U);
+  EXPECT_TRUE(CutRecordFile(handle, 8));
+  EXPECT_TRUE(CutRecordFile(handle, 100)) << "a shorter file is left as it is";
   EXPECT_TRUE(CloseRecordFile(handle));
-  EXPECT_EQ(ReadBytes(path_), std::string("ZZ\0\0a\nb\r", 8));
+  EXPECT_EQ(ReadBytes(path_), "ZZxxa\nb\r");
 }
 
 TEST_F(RecordFile, UpdateKeepsLengthAndNeverCreates) {
@@ -77,6 +81,8 @@ TEST(ClassifyOpenError, TellsMissingFromRefusedFromTheRest) {
       {EPERM, OpenFailure::kAccessDenied},
       {EROFS, OpenFailure::kAccessDenied},
       {ETXTBSY, OpenFailure::kAccessDenied},
+      {EAGAIN, OpenFailure::kAccessDenied},
+      {ENXIO, OpenFailure::kOther},
       {ENOTDIR, OpenFailure::kOther},
       {ELOOP, OpenFailure::kOther},
 #endif
