@@ -12,6 +12,7 @@ namespace kaldor::testing {
 
 struct ChildRun {
   int status = -1;  ///< the exit status; -1 when the program did not start or end normally
+  int signal = 0;   ///< the signal that ended it; 0 when none did (always 0 on Windows)
   std::string out;  ///< the bytes of its standard output, untranslated
   std::string err;  ///< the bytes of its error stream
 };
@@ -59,8 +60,13 @@ ChildRun RunChildW(const std::vector<std::wstring>& argv, const std::filesystem:
 /// Returns its process id.
 int StartAtGate(const std::vector<std::string>& argv, const std::filesystem::path& dir, const int gate[2]);
 
+/// RunChild with standard output on the descriptor `out` (such as a pipe
+/// whose reader has gone) instead of a caught file.
+ChildRun RunChildInto(const std::vector<std::string>& argv, const std::filesystem::path& dir, int out);
+
 /// Waits for the child `pid`; its exit status, or -1 when it did not exit.
-int WaitForExit(int pid);
+/// `*signal`, when given, becomes the signal that ended it, or 0.
+int WaitForExit(int pid, int* signal = nullptr);
 #endif
 
 }  // namespace kaldor::testing

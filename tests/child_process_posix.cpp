@@ -32,17 +32,21 @@ std::vector<char*> Pointers(std::vector<std::string>& copies) {
 
 }  // namespace
 
-ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
+ChildRun RunChildInto(const std::vector<std::string>& argv, const std::filesystem::path& dir, int out) {
   const pid_t child = fork();
   if (child == 0) {
     Exec(argv, dir, open("/dev/null", O_RDONLY),
-         open(CaughtStream(dir, 1).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666),
+         out >= 0 ? out : open(CaughtStream(dir, 1).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666),
          open(CaughtStream(dir, 2).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
   }
   ChildRun run;
-  run.status = WaitForExit(child);
+  run.status = WaitForExit(child, &run.signal);
   TakeCaughtStreams(dir, &run);
   return run;
+}
+
+ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
+  return RunChildInto(argv, dir, -1);
 }
 
 int StartAtGate(const std::vector<std::string>& argv, const std::filesystem::path& dir, const int gate[2]) {
@@ -58,10 +62,11 @@ int StartAtGate(const std::vector<std::string>& argv, const std::filesystem::pat
   return child;
 }
 
-int WaitForExit(int pid) {
+int WaitForExit(int pid, int* signal) {
   int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  if (signal != nullptr) *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string KaldorProgram() { return KALDOR_EXE; }

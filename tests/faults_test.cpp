@@ -76,20 +76,46 @@ TEST_F(Faults, FileSystemThatFillsUpFailsTheWrite) {
   }
 }
 
-TEST_F(Faults, FileSizeLimitFailsTheWrite) {
-  WriteBytes(Path("REC.DAT"), std::string(400, '.'));
-  // No file may grow past 100 bytes: room for the message, not for the
-  // record. With the signal ignored the write fails with EFBIG, after a
-  // short write in create mode, and kaldor lives to say so.
-  const std::string script = "trap '' XFSZ; exec prlimit --fsize=100 -- \"$@\"";
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"REC.DAT", "U", "16", "F"}, {"REC.DAT", "C"}, {"NEW.DAT", "C", "1", "smith"}}) {
-    const ChildRun run = RunInShell({}, script, args);
-    EXPECT_EQ(run.status, 5) << args[0] << " " << args[1];
-    EXPECT_EQ(run.out, "\nProblem writing file " + args[0] + ".  Terminating.");
-    if (args[1] == "U") {
-      EXPECT_EQ(ReadBytes(Path("REC.DAT")), std::string(400, '.'));
-    }
+TEST_F(Faults, FileSizeLimitFailsTheWriteAndKeepsTheOldRecord) {
+  const std::string old_record = std::string(311, '.') + "F";
+  const std::string old_file = old_record + "tail";
+  // No file may grow past the limit; the signal it raises is left at its
+  // default, which would end the run. A limit of 0 (ulimit -f 0) fails the
+  // first write whole, so the old record stays; the message cannot go into
+  // the caught output file either. A limit of 100 bytes, settable only
+  // through setrlimit, cuts the record's one write short.
+  const struct {
+    const char* limit;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+    std::string left;
+  } cases[] = {
+      {"0", {"REC.DAT", "C", "1", "smith"}, 5, "", old_file},
+      {"0", {"REC.DAT", "U", "1", "smith"}, 5, "", old_file},
+      {"0", {"NEW.DAT", "C"}, 5, "", ""},
+      {"100", {"REC.DAT", "U", "16", "F"}, 5, kWriteFailed, old_file},
+      {"100", {"REC.DAT", "U", "1", "smith"}, 0, "", Put(old_file, 0, "SMITH" + std::string(25, ' '))},
+      {"100", {"REC.DAT", "C"}, 5, kWriteFailed, Put(old_file, 0, kBlank.substr(0, 100))},
+      {"100",
+       {"NEW.DAT", "C", "1", "smith"},
+       5,
+       "\nProblem writing file NEW.DAT.  Terminating.",
+       Put(kBlank, 0, "SMITH").substr(0, 100)},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(Path("REC.DAT"), old_file);
+    std::error_code ignored;
+    fs::remove(Path("NEW.DAT"), ignored);
+    std::vector<std::string> argv = {"prlimit", std::string("--fsize=") + c.limit, "--"};
+    const std::vector<std::string> kaldor = Command(c.args);
+    argv.insert(argv.end(), kaldor.begin(), kaldor.end());
+    const ChildRun run = RunCommand(argv);
+    const std::string what = std::string(c.limit) + ": " + c.args[0] + " " + c.args[1];
+    EXPECT_EQ(run.signal, 0) << what;
+    EXPECT_EQ(run.status, c.status) << what;
+    EXPECT_EQ(run.out, c.message) << what;
+    EXPECT_EQ(ReadBytes(Path(c.args[0])), c.left) << what;
   }
 }
 

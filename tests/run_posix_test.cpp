@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,6 +79,47 @@ TEST_F(Kaldor, FailedWriteIsReportedNotHiddenAsSuccess) {
     EXPECT_EQ(run.out, "\nProblem writing file /dev/full.  Terminating.");
   }
   EXPECT_EQ(Run({"/dev/full", "U"}).status, 0) << "nothing to write, nothing failed";
+}
+
+TEST_F(Kaldor, CallerThatStoppedReadingStillGetsTheStatus) {
+  // Standard output is a pipe whose reader has gone, as in `kaldor ... | true`.
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  close(pipe_ends[0]);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"REC.DAT"}, 1},          {{"REC.DAT", "X"}, 2},   {{"REC.DAT", "C", "0", "x"}, 4},
+      {{"MISSING.DAT", "U"}, 3}, {{"/dev/full", "C"}, 5}, {{"REC.DAT", "C", "1", "smith"}, 0},
+  };
+  for (const auto& c : cases) {
+    const ChildRun run = RunChildInto(Command(c.args), dir_, pipe_ends[1]);
+    EXPECT_EQ(run.signal, 0) << c.args[0] << ": " << strsignal(run.signal);
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_EQ(run.err, "");
+  }
+  close(pipe_ends[1]);
+}
+
+TEST_F(Kaldor, FifoIsNeverWaitedForAndADeviceNeverCut) {
+  ASSERT_EQ(mkfifo(Path("FIFO").c_str(), 0666), 0);
+  // A hang would show as timeout's status, 124.
+  const auto timed = [this](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"timeout", "30"};
+    const std::vector<std::string> kaldor = Command(args);
+    argv.insert(argv.end(), kaldor.begin(), kaldor.end());
+    return RunCommand(argv);
+  };
+  const ChildRun create = timed({"FIFO", "C", "1", "a"});
+  EXPECT_EQ(create.status, 3) << "no reader: the open fails at once";
+  EXPECT_EQ(create.out, "\nProblem opening file.  Terminating.");
+  const ChildRun update = timed({"FIFO", "U", "1", "a"});
+  EXPECT_EQ(update.status, 5) << "a pipe has no offsets to write at";
+  EXPECT_EQ(update.out, "\nProblem writing file FIFO.  Terminating.");
+  const ChildRun device = Run({"/dev/null", "C", "1", "a"});
+  EXPECT_EQ(device.status, 0) << "a device is written, not cut";
+  EXPECT_EQ(device.out, "");
 }
 
 }  // namespace

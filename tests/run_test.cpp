@@ -10,7 +10,8 @@ namespace {
 
 TEST_F(Kaldor, CreateWithoutPairsWritesTheBlankRecord) {
   WriteBytes(Path("OLD.DAT"), std::string(1000, 'x'));
-  for (const char* name : {"REC.DAT", "OLD.DAT"}) {
+  WriteBytes(Path("SHORT.DAT"), std::string(10, 'x'));
+  for (const char* name : {"REC.DAT", "OLD.DAT", "SHORT.DAT"}) {
     const ChildRun run = Run({name, "C"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
