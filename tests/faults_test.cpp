@@ -2,7 +2,6 @@
 // that fills up, a file size limit, no free descriptor, half a megabyte of
 // address space, a file or mount that refuses writing. Each needs the
 // message and status it has always had.
-#include <elf.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "kaldor_fixture.h"
+#include "program_headers.h"
 
 namespace kaldor::testing {
 namespace {
@@ -28,9 +28,7 @@ class Faults : public Kaldor {
                       const std::vector<std::string>& args) {
     std::vector<std::string> argv(prefix);
     argv.insert(argv.end(), {"sh", "-c", script, "sh"});
-    const std::vector<std::string> kaldor = Command(args);
-    argv.insert(argv.end(), kaldor.begin(), kaldor.end());
-    return RunCommand(argv);
+    return RunUnder(argv, args);
   }
 
   // Skips the test where the machine will not let the fault be set up.
@@ -39,23 +37,6 @@ class Faults : public Kaldor {
   }
 
   static bool Root() { return geteuid() == 0; }
-
-  // Whether the program under test runs with no dynamic loader: one that
-  // has one needs descriptors and address space of its own to load its
-  // libraries. Read from its program headers.
-  static bool ProgramIsStatic() {
-    std::ifstream program(KaldorProgram(), std::ios::binary);
-    Elf64_Ehdr header{};
-    if (!program.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
-    for (int i = 0; i < header.e_phnum; ++i) {
-      Elf64_Phdr segment{};
-      program.seekg(
-          static_cast<std::streamoff>(header.e_phoff + static_cast<std::uint64_t>(i) * header.e_phentsize));
-      if (!program.read(reinterpret_cast<char*>(&segment), sizeof segment)) return false;
-      if (segment.p_type == PT_INTERP) return false;
-    }
-    return header.e_phnum > 0;
-  }
 };
 
 TEST_F(Faults, FileSystemThatFillsUpFailsTheWrite) {
@@ -107,10 +88,7 @@ TEST_F(Faults, FileSizeLimitFailsTheWriteAndKeepsTheOldRecord) {
     WriteBytes(Path("REC.DAT"), old_file);
     std::error_code ignored;
     fs::remove(Path("NEW.DAT"), ignored);
-    std::vector<std::string> argv = {"prlimit", std::string("--fsize=") + c.limit, "--"};
-    const std::vector<std::string> kaldor = Command(c.args);
-    argv.insert(argv.end(), kaldor.begin(), kaldor.end());
-    const ChildRun run = RunCommand(argv);
+    const ChildRun run = RunUnder({"prlimit", std::string("--fsize=") + c.limit, "--"}, c.args);
     const std::string what = std::string(c.limit) + ": " + c.args[0] + " " + c.args[1];
     EXPECT_EQ(run.signal, 0) << what;
     EXPECT_EQ(run.status, c.status) << what;
@@ -145,10 +123,7 @@ TEST_F(Faults, HalfAMegabyteOfAddressSpaceIsEnough) {
   // prlimit, not the shell's ulimit: the shell itself could not expand the
   // longest argument in 512 KiB.
   const auto limited = [this](const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"prlimit", "--as=524288", "--"};
-    const std::vector<std::string> kaldor = Command(args);
-    argv.insert(argv.end(), kaldor.begin(), kaldor.end());
-    return RunCommand(argv);
+    return RunUnder({"prlimit", "--as=524288", "--"}, args);
   };
   const ChildRun update =
       limited({"REC.DAT", "C", "1", "smith", "2", "jones", "4", "main street", "3", "4/7/91"});

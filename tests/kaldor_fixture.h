@@ -91,6 +91,14 @@ class Kaldor : public ::testing::Test {
   /// went to the error stream.
   ChildRun Run(const std::vector<std::string>& args) { return RunCommand(Command(args)); }
 
+  /// Runs kaldor with `args` under the command `prefix` (such as timeout or
+  /// prlimit), which ends by starting it.
+  ChildRun RunUnder(std::vector<std::string> prefix, const std::vector<std::string>& args) {
+    const std::vector<std::string> kaldor = Command(args);
+    prefix.insert(prefix.end(), kaldor.begin(), kaldor.end());
+    return RunCommand(prefix);
+  }
+
   /// Runs the command `argv` in the temporary folder: a command that starts
   /// `program_` under other conditions, such as another user.
   ChildRun RunCommand(const std::vector<std::string>& argv) {

@@ -60,10 +60,7 @@ TEST_F(Kaldor, RefusedAccessIsReported) {
   }
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"RO.DAT", "C"}, {"RO.DAT", "U", "1", "smith"}, {"LOCKED/NEW.DAT", "C", "1", "smith"}}) {
-    std::vector<std::string> argv(prefix);
-    const std::vector<std::string> kaldor = Command(args);
-    argv.insert(argv.end(), kaldor.begin(), kaldor.end());
-    const ChildRun run = RunCommand(argv);
+    const ChildRun run = RunUnder(prefix, args);
     EXPECT_EQ(run.status, 3) << args[0] << " " << args[1];
     EXPECT_EQ(run.out, "\nAccess has been denied to file " + args[0] + ".");
   }
@@ -106,10 +103,7 @@ TEST_F(Kaldor, FifoIsNeverWaitedForAndADeviceNeverCut) {
   ASSERT_EQ(mkfifo(Path("FIFO").c_str(), 0666), 0);
   // A hang would show as timeout's status, 124.
   const auto timed = [this](const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"timeout", "30"};
-    const std::vector<std::string> kaldor = Command(args);
-    argv.insert(argv.end(), kaldor.begin(), kaldor.end());
-    return RunCommand(argv);
+    return RunUnder({"timeout", "30"}, args);
   };
   const ChildRun create = timed({"FIFO", "C", "1", "a"});
   EXPECT_EQ(create.status, 3) << "no reader: the open fails at once";
