@@ -75,7 +75,9 @@ if have strace; then
     case " $list" in *" brk "* | *" mmap "* | *" mprotect "*) heap="$heap, $name" ;; esac
   }
   run_kind "typical update" "${update[@]}"
-  run_kind "create, all sixteen fields" REC.DAT C 1 smith
+  run_kind "create over a record" REC.DAT C 1 smith
+  head -c 400 /dev/zero >LONG.DAT
+  run_kind "create over a longer file" LONG.DAT C 1 smith
   run_kind "update, fields 1 and 13" REC.DAT U 1 smith 13 jones
   run_kind "usage text with its echo" REC.DAT C x
   run_kind "a 128 KiB value" REC.DAT U 13 "$longest"
@@ -83,6 +85,8 @@ if have strace; then
   run_kind "wrong mode" REC.DAT X
   run_kind "bad field number" REC.DAT U 17 x
   run_kind "missing file" MISSING.DAT U 1 x
+  mkfifo FIFO
+  run_kind "FIFO with no reader" FIFO C 1 x
   run_kind "failed write (/dev/full)" /dev/full U 1 x
   if [ -z "$heap" ]; then echo "no brk, mmap or mprotect in any of these runs"; else echo "heap calls in:${heap#,}"; fi
 fi
