@@ -161,11 +161,10 @@ class InjectedFaults : public Kaldor {
         continue;
       }
       const std::string when = ":when=" + std::to_string(call.occurrence);
-      const std::vector<std::string> only = {"-e", "trace=" + call.name};
+      const std::string only = "trace=" + call.name;
 
       WriteBytes(Path("REC.DAT"), old_file);
-      const ChildRun killed =
-          Traced({only[0], only[1], "-e", "inject=" + call.name + ":signal=KILL" + when}, args);
+      const ChildRun killed = Traced({"-e", only, "-e", "inject=" + call.name + ":signal=KILL" + when}, args);
       EXPECT_EQ(killed.signal, SIGKILL) << "killed at " << call.line;
       EXPECT_EQ(killed.out, "") << "killed at " << call.line;
       EXPECT_EQ(ReadBytes(Path("REC.DAT")), left(faults->killed)) << "killed at " << call.line;
@@ -173,7 +172,7 @@ class InjectedFaults : public Kaldor {
       for (const auto& [error, outcome] : faults->errors) {
         WriteBytes(Path("REC.DAT"), old_file);
         const ChildRun run =
-            Traced({only[0], only[1], "-e", "inject=" + call.name + ":error=" + error + when}, args);
+            Traced({"-e", only, "-e", "inject=" + call.name + ":error=" + error + when}, args);
         const std::string what = error + " in " + call.line;
         EXPECT_NE(ReadBytes(Path("trace")).find("(INJECTED)"), std::string::npos) << what << ": not injected";
         EXPECT_EQ(run.signal, 0) << what;
