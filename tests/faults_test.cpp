@@ -4,9 +4,7 @@
 // message and status it has always had.
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>

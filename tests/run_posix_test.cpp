@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
