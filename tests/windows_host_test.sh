@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Checks of the Windows build that need the host: the libraries kaldor.exe
-# needs, and a read-only file, which a test running as root under wine
+# Checks of the Windows build that need the host: the libraries and functions
+# kaldor.exe imports, and a read-only file, which a test running as root under wine
 # cannot make by its attributes alone. Exit 77 means skipped.
-# Usage: windows_host_test.sh KALDOR_EXE EMULATOR OBJDUMP
+# Usage: windows_host_test.sh KALDOR_EXE EMULATOR OBJDUMP IMPORTS_LIST
 set -uo pipefail
-exe=$1 emulator=$2 objdump=$3
+exe=$1 emulator=$2 objdump=$3 allowed=$4
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A DLL that is not on every Windows makes the program fail before main.
 dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
 [ "$dlls" = "kernel32.dll msvcrt.dll " ] || fail "kaldor.exe needs: $dlls"
+# A function that an older Windows lacks makes it refuse to start the program.
+imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ { dll = tolower($3) }
+  /^\t[0-9a-f]+\t +[0-9]+ +[A-Za-z_]/ { print dll, $3 }' | LC_ALL=C sort)
+[ -n "$imports" ] || fail "no imported function found in kaldor.exe"
+unlisted=$(LC_ALL=C comm -23 <(echo "$imports") <(grep -v '^#' "$allowed"))
+[ -z "$unlisted" ] || fail "kaldor.exe imports functions not in $allowed: $unlisted"
 
 dir=$(mktemp -d)
 cleanup() { chattr -i "$dir/RO.DAT" 2>/dev/null; rm -rf "$dir"; }
