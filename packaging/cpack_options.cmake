@@ -1,0 +1,15 @@
+# Read by cpack for each generator: the time of every file, unless the
+# caller sets one; which install components go into which
+# package, and where. The .deb and the .rpm install under /usr; the zip has
+# its files at its top.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_KALDOR_SOURCE_DATE_EPOCH})
+endif()
+list(GET CPACK_INSTALL_CMAKE_PROJECTS 0 _kaldor_build)
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_INSTALL_CMAKE_PROJECTS ${_kaldor_build} kaldor program / ${_kaldor_build} kaldor debian /)
+elseif(CPACK_GENERATOR STREQUAL "RPM")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_INSTALL_CMAKE_PROJECTS ${_kaldor_build} kaldor program / ${_kaldor_build} kaldor rpm /)
+endif()
