@@ -11,13 +11,21 @@
 
 namespace kaldor::testing {
 
+/// The ELF file header of the program under test; all zero when it cannot
+/// be read.
+inline Elf64_Ehdr ProgramFileHeader() {
+  std::ifstream program(KaldorProgram(), std::ios::binary);
+  Elf64_Ehdr header{};
+  if (!program.read(reinterpret_cast<char*>(&header), sizeof header)) return Elf64_Ehdr{};
+  return header;
+}
+
 /// Whether the program under test runs with no dynamic loader: one that has
 /// one needs descriptors, address space and system calls of its own to load
 /// its libraries.
 inline bool ProgramIsStatic() {
   std::ifstream program(KaldorProgram(), std::ios::binary);
-  Elf64_Ehdr header{};
-  if (!program.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
+  const Elf64_Ehdr header = ProgramFileHeader();
   for (int i = 0; i < header.e_phnum; ++i) {
     Elf64_Phdr segment{};
     program.seekg(

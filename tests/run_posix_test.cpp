@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "kaldor_fixture.h"
+#include "program_headers.h"
 
 namespace kaldor::testing {
 namespace {
@@ -114,6 +116,16 @@ TEST_F(Kaldor, FifoIsNeverWaitedForAndADeviceNeverCut) {
   const ChildRun device = Run({"/dev/null", "C", "1", "a"});
   EXPECT_EQ(device.status, 0) << "a device is written, not cut";
   EXPECT_EQ(device.out, "");
+}
+
+// The kaldor that users get is loaded at a new address every run and needs
+// no loader: a build that quietly became a fixed-address or a dynamic
+// program passes every other test.
+TEST(ShippedProgram, IsAStaticPositionIndependentExecutable) {
+  if (std::string_view(KALDOR_EXE_LIBC) != "musl")
+    GTEST_SKIP() << "only the musl build is shipped; this kaldor is on " << KALDOR_EXE_LIBC;
+  EXPECT_EQ(ProgramFileHeader().e_type, ET_DYN) << "not position-independent";
+  EXPECT_TRUE(ProgramIsStatic()) << "names a dynamic loader";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks of the Windows build that need the host: the libraries and functions
-# kaldor.exe imports, and a read-only file, which a test running as root under wine
-# cannot make by its attributes alone. Exit 77 means skipped.
+# kaldor.exe imports, the protections and the time in its header, and a
+# read-only file, which a test running as root under wine cannot make by its
+# attributes alone. Exit 77 means skipped.
 # Usage: windows_host_test.sh KALDOR_EXE EMULATOR OBJDUMP IMPORTS_LIST
 set -uo pipefail
 exe=$1 emulator=$2 objdump=$3 allowed=$4
@@ -17,6 +18,15 @@ imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ { dll = tolower($3) }
 [ -n "$imports" ] || fail "no imported function found in kaldor.exe"
 unlisted=$(LC_ALL=C comm -23 <(echo "$imports") <(grep -v '^#' "$allowed"))
 [ -z "$unlisted" ] || fail "kaldor.exe imports functions not in $allowed: $unlisted"
+
+# Loaded at a random address, anywhere in the 64-bit space, with no code run
+# from data; no link time in the header, so every build is the same file.
+headers=$(TZ=UTC "$objdump" -p "$exe")
+for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+  grep -qw "$flag" <<<"$headers" || fail "kaldor.exe lacks $flag"
+done
+stamp=$(sed -n 's/^Time\/Date[[:space:]]*//p' <<<"$headers")
+[ "$stamp" = "Thu Jan  1 00:00:00 1970" ] || fail "kaldor.exe carries a link time: $stamp"
 
 dir=$(mktemp -d)
 cleanup() { chattr -i "$dir/RO.DAT" 2>/dev/null; rm -rf "$dir"; }
