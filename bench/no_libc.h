@@ -3,7 +3,7 @@
 #define KALDOR_BENCH_NO_LIBC_H
 
 #if defined(__x86_64__)
-enum { kSigAction = 13, kOpenAt = 257, kPwrite = 18, kClose = 3, kExitGroup = 231 };
+enum { kSigAction = 13, kOpenAt = 257, kFcntl = 72, kPwrite = 18, kClose = 3, kExitGroup = 231 };
 
 static inline long Call(long number, long a, long b, long c, long d) {
   register long r10 __asm__("r10") = d;
@@ -15,7 +15,7 @@ static inline long Call(long number, long a, long b, long c, long d) {
   return result;
 }
 #elif defined(__aarch64__)
-enum { kSigAction = 134, kOpenAt = 56, kPwrite = 68, kClose = 57, kExitGroup = 94 };
+enum { kSigAction = 134, kOpenAt = 56, kFcntl = 25, kPwrite = 68, kClose = 57, kExitGroup = 94 };
 
 static inline long Call(long number, long a, long b, long c, long d) {
   register long x8 __asm__("x8") = number;

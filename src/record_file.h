@@ -1,5 +1,6 @@
-// The record file as the platform keeps it: opened once, written at absolute
-// offsets as raw bytes (never translated), closed once. Every operation says
+// The record file as the platform keeps it: opened once, locked where it
+// will be written, written at absolute offsets as raw bytes (never
+// translated), closed once. Every operation says
 // whether it worked. Nothing here ever empties the file: a new record takes
 // the old one's place in one write, and only then is an old tail cut off.
 #ifndef KALDOR_RECORD_FILE_H
@@ -25,6 +26,20 @@ enum class OpenFailure {
 /// Opens `filename`, handed over as it stands; returns a handle, or -1 with
 /// `*failure` saying why. Never waits: a FIFO with no reader fails at once.
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure);
+
+/// What a lock on bytes of the record file found.
+enum class LockResult {
+  kLocked,       ///< the bytes are this run's until the file is closed
+  kHeld,         ///< another program holds a lock on some of them
+  kUnavailable,  ///< the file takes no lock (a file system without locks, a device): write as ever
+};
+
+/// A `length` that reaches from the offset to the end of the file and beyond.
+inline constexpr std::int64_t kToTheEndAndBeyond = 0;
+
+/// Takes a write lock on `length` bytes at `offset`, without waiting. It
+/// lasts until the file is closed.
+LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length);
 
 /// Writes all `count` bytes at `offset`; false when any of them did not go out.
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count);

@@ -24,6 +24,28 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   return handle;
 }
 
+// POSIX record locks (F_SETLK), the kind that COBOL runtimes, lockf(3) and
+// most programs take, and that NFS carries to other machines. They belong to
+// the process and go when it closes any descriptor of the file: this one
+// opens it once, and keeps the lock until its close. A lock that conflicts
+// fails with EACCES or EAGAIN; any other failure (ENOLCK from a file system
+// without locks, EINVAL or EOPNOTSUPP from some network and FUSE file
+// systems) means that nobody can lock the file there, and the run writes as
+// it would without locks.
+LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(length);
+  int result = 0;
+  do {
+    result = fcntl(handle, F_SETLK, &lock);
+  } while (result < 0 && errno == EINTR);
+  if (result == 0) return LockResult::kLocked;
+  return errno == EACCES || errno == EAGAIN ? LockResult::kHeld : LockResult::kUnavailable;
+}
+
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t written = pwrite(handle, bytes, count, static_cast<off_t>(offset));

@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 
 #include "code_page_windows.h"
@@ -29,6 +31,22 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   const int handle = _wopen(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (handle < 0) *failure = ClassifyOpenError(errno);
   return handle;
+}
+
+// A byte-range lock of the system's, which every other program's reads and
+// writes of those bytes also obey. Another program's lock on any of them
+// fails with ERROR_LOCK_VIOLATION; a device, a pipe or a file system that
+// takes no lock fails otherwise, and is written as ever.
+LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
+  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+  const auto bytes = static_cast<std::uint64_t>(length == kToTheEndAndBeyond ? -1 : length);
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, static_cast<DWORD>(bytes),
+                 static_cast<DWORD>(bytes >> 32), &at))
+    return LockResult::kLocked;
+  return GetLastError() == ERROR_LOCK_VIOLATION ? LockResult::kHeld : LockResult::kUnavailable;
 }
 
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {

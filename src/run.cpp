@@ -79,8 +79,10 @@ int StopWithUsage(int argc, char** argv, std::FILE* out) {
   return kUsage;
 }
 
-// Writes each run of contiguous written fields with one positioned write.
-bool WriteFields(int handle, const std::array<char, kRecordLength>& record, std::uint32_t written) {
+// Calls `act(offset, count)` for each run of contiguous fields in `written`,
+// in field order, until one returns false; false when one did.
+template <typename Act>
+bool ForEachRunOfFields(std::uint32_t written, Act act) {
   for (int first = 0; first < kFieldCount;) {
     if ((written >> first & 1U) == 0) {
       ++first;
@@ -90,11 +92,21 @@ bool WriteFields(int handle, const std::array<char, kRecordLength>& record, std:
     while (last + 1 < kFieldCount && (written >> (last + 1) & 1U) != 0) ++last;
     const FieldRow& start = kFieldTable[first];
     const FieldRow& end = kFieldTable[last];
-    const auto count = static_cast<std::size_t>(end.offset + end.width - start.offset);
-    if (!WriteRecordBytes(handle, start.offset, &record[start.offset], count)) return false;
+    if (!act(start.offset, static_cast<std::size_t>(end.offset + end.width - start.offset))) return false;
     first = last + 1;
   }
   return true;
+}
+
+// Locks every byte the run will write or cut before it writes any: a create
+// may cut the file anywhere past the record, so it locks the whole file and
+// beyond; an update locks each run of fields that it writes. Only another
+// program's lock stops the run; a file that takes no lock is written as ever.
+bool NoOtherProgramHoldsThem(int handle, bool create, std::uint32_t written) {
+  if (create) return LockRecordBytes(handle, 0, kToTheEndAndBeyond) != LockResult::kHeld;
+  return ForEachRunOfFields(written, [handle](std::int64_t offset, std::size_t count) {
+    return LockRecordBytes(handle, offset, static_cast<std::int64_t>(count)) != LockResult::kHeld;
+  });
 }
 
 }  // namespace
@@ -138,7 +150,14 @@ int Run(int argc, char** argv, std::FILE* out) {
 
   const char* filename = argv[1];
   OpenFailure failure = OpenFailure::kOther;
-  const int handle = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
+  int handle = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
+  if (handle >= 0 && !NoOtherProgramHoldsThem(handle, create, written)) {
+    // Refused as the system refuses a file that another program holds; the
+    // locks already taken go with the close.
+    (void)CloseRecordFile(handle);
+    handle = -1;
+    failure = OpenFailure::kAccessDenied;
+  }
   if (handle < 0) {
     switch (failure) {
       case OpenFailure::kNotFound:
@@ -150,10 +169,16 @@ int Run(int argc, char** argv, std::FILE* out) {
     }
     return Stop(out, {"\nProblem opening file.  Terminating."}, kOpenFailed);
   }
-  // A new record goes over the old one in one write, and only then is an
-  // old tail cut off: a run stopped at any point leaves a whole record.
-  const bool wrote = WriteFields(handle, record, written) &&
-                     (!create || CutRecordFile(handle, static_cast<std::int64_t>(kRecordLength)));
+  // Each run of adjacent fields goes out in one positioned write: a new
+  // record goes over the old one in one write, and only then is an old tail
+  // cut off, so a run stopped at any point leaves a whole record.
+  const bool wrote =
+      ForEachRunOfFields(written,
+                         [handle, &record](std::int64_t offset, std::size_t count) {
+                           return WriteRecordBytes(handle, offset, &record[static_cast<std::size_t>(offset)],
+                                                   count);
+                         }) &&
+      (!create || CutRecordFile(handle, static_cast<std::int64_t>(kRecordLength)));
   const bool closed = CloseRecordFile(handle);
   if (!wrote || !closed) {
     return Stop(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);

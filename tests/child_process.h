@@ -2,6 +2,7 @@
 #ifndef KALDOR_TESTS_CHILD_PROCESS_H
 #define KALDOR_TESTS_CHILD_PROCESS_H
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,31 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::p
 /// The full name of the kaldor program built beside the tests, in the text
 /// that RunChild takes.
 std::string KaldorProgram();
+
+enum class LockKind { kRead, kWrite };
+
+/// Another program that shares the record file: a child process that holds
+/// a lock on `length` bytes of `file` at `offset` (0: to the end and beyond)
+/// from its start until it is let go. POSIX record locks on POSIX systems,
+/// LockFileEx on Windows.
+class LockHolder {
+ public:
+  LockHolder(const std::filesystem::path& file, LockKind kind, std::int64_t offset, std::int64_t length);
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  ~LockHolder() { LetGo(); }
+
+  /// Whether the child reported that it holds the lock.
+  bool Holding() const { return holding_; }
+
+  /// Tells the child to let go and waits until it has ended.
+  void LetGo();
+
+ private:
+  bool holding_ = false;
+  std::intptr_t process_ = -1;  ///< the child's process id, or its process handle on Windows
+  std::intptr_t go_ = -1;       ///< the pipe whose end tells it to let go
+};
 
 #ifdef _WIN32
 /// RunChild with the command line in UTF-16, as Windows delivers it.

@@ -69,6 +69,51 @@ int WaitForExit(int pid, int* signal) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+LockHolder::LockHolder(const std::filesystem::path& file, LockKind kind, std::int64_t offset,
+                       std::int64_t length) {
+  int ready[2];
+  int go[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return;
+  if (pipe2(go, O_CLOEXEC) != 0) {
+    close(ready[0]);
+    close(ready[1]);
+    return;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    // A process of its own: a lock of the test's process would not stop a
+    // kaldor it starts, and would go with the first file the test closes.
+    close(ready[0]);
+    close(go[1]);
+    const int handle = open(file.c_str(), kind == LockKind::kRead ? O_RDONLY : O_RDWR);
+    struct flock lock {};
+    lock.l_type = kind == LockKind::kRead ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(offset);
+    lock.l_len = static_cast<off_t>(length);
+    const char said = handle >= 0 && fcntl(handle, F_SETLK, &lock) == 0 ? 'h' : 'f';
+    if (write(ready[1], &said, 1) != 1) _exit(1);
+    char byte = 0;
+    while (read(go[0], &byte, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char said = 0;
+  holding_ = child > 0 && read(ready[0], &said, 1) == 1 && said == 'h';
+  close(ready[0]);
+  process_ = child;
+  go_ = go[1];
+}
+
+void LockHolder::LetGo() {
+  if (go_ >= 0) close(static_cast<int>(go_));
+  go_ = -1;
+  if (process_ > 0) WaitForExit(static_cast<int>(process_));
+  process_ = -1;
+}
+
 std::string KaldorProgram() { return KALDOR_EXE; }
 
 }  // namespace kaldor::testing

@@ -93,12 +93,73 @@ ChildRun RunChildW(const std::vector<std::wstring>& argv, const std::filesystem:
   return run;
 }
 
-// kaldor.exe is built beside the test program.
-std::string KaldorProgram() {
+// The program `name` built beside the test program.
+std::filesystem::path Beside(const wchar_t* name) {
   wchar_t self[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-  if (length == 0 || length == MAX_PATH) return "kaldor.exe";
-  return ToCodePage((std::filesystem::path(self).parent_path() / "kaldor.exe").c_str(), ConsoleCodePage());
+  if (length == 0 || length == MAX_PATH) return name;
+  return std::filesystem::path(self).parent_path() / name;
+}
+
+std::string KaldorProgram() { return ToCodePage(Beside(L"kaldor.exe").c_str(), ConsoleCodePage()); }
+
+// lock_holder.exe takes the lock, says "holding" on its standard output and
+// keeps the lock until its standard input ends.
+LockHolder::LockHolder(const std::filesystem::path& file, LockKind kind, std::int64_t offset,
+                       std::int64_t length) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE in_read = nullptr;
+  HANDLE in_write = nullptr;
+  HANDLE out_read = nullptr;
+  HANDLE out_write = nullptr;
+  if (!CreatePipe(&in_read, &in_write, &inherit, 0)) return;
+  if (!CreatePipe(&out_read, &out_write, &inherit, 0)) {
+    CloseHandle(in_read);
+    CloseHandle(in_write);
+    return;
+  }
+  // The test's own ends stay in the test.
+  SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  std::wstring line;
+  for (const std::wstring& arg : {Beside(L"lock_holder.exe").wstring(), file.wstring(),
+                                  std::wstring(kind == LockKind::kRead ? L"read" : L"write"),
+                                  std::to_wstring(offset), std::to_wstring(length)}) {
+    if (!line.empty()) line.push_back(L' ');
+    AppendArgument(line, arg);
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in_read;
+  startup.hStdOutput = out_write;
+  startup.hStdError = out_write;
+  PROCESS_INFORMATION process{};
+  const bool started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  CloseHandle(in_read);
+  CloseHandle(out_write);
+  if (started) {
+    CloseHandle(process.hThread);
+    process_ = reinterpret_cast<std::intptr_t>(process.hProcess);
+    char said[16] = {};
+    DWORD got = 0;
+    holding_ = ReadFile(out_read, said, sizeof said, &got, nullptr) &&
+               std::string(said, got).rfind("holding", 0) == 0;
+  }
+  CloseHandle(out_read);
+  go_ = reinterpret_cast<std::intptr_t>(in_write);
+}
+
+void LockHolder::LetGo() {
+  if (go_ != -1) CloseHandle(reinterpret_cast<HANDLE>(go_));
+  go_ = -1;
+  if (process_ != -1) {
+    const auto process = reinterpret_cast<HANDLE>(process_);
+    WaitForSingleObject(process, INFINITE);
+    CloseHandle(process);
+  }
+  process_ = -1;
 }
 
 }  // namespace kaldor::testing

@@ -60,6 +60,16 @@ const std::vector<CallFaults>& Calls() {
         {"EMFILE", kNotOpened},
         {"ENFILE", kNotOpened},
         {"ENOMEM", kNotOpened}}},
+      // The lock on the bytes to be written: another program's lock refuses
+      // the run as the system refuses a busy file; a file that takes no lock
+      // is written as ever.
+      {{"fcntl", "fcntl64"},
+       Left::kOld,
+       {{"EINTR", kDone},
+        {"EAGAIN", {3, Said::kAccessDenied, Left::kOld}},
+        {"EACCES", {3, Said::kAccessDenied, Left::kOld}},
+        {"ENOLCK", kDone},
+        {"EINVAL", kDone}}},
       {{"pwrite64"},
        Left::kOld,
        {{"EINTR", kDone},

@@ -5,8 +5,8 @@
 
 #include <cstring>
 #include <set>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kaldor_fixture.h"
