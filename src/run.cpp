@@ -33,6 +33,14 @@ static_assert(kUsageLines[1].size() == 64);
 static_assert(kUsageLines[2].size() == 66 && kUsageLines[4].size() == 66 && kUsageLines[5].size() == 66 &&
               kUsageLines[6].size() == 66 && kUsageLines[7].size() == 66 && kUsageLines[8].size() == 66);
 
+// `kaldor --help`: the usage text's synopsis and argument lines, and where
+// the rest is told.
+#ifdef _WIN32
+constexpr std::string_view kManual = "The manual, kaldor.txt, is beside kaldor.exe.";
+#else
+constexpr std::string_view kManual = "The manual: man kaldor";
+#endif
+
 void Put(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), out); }
 
 // Ignores a signal that would end the run before its status reaches the
@@ -58,6 +66,25 @@ int Stop(std::FILE* out, std::initializer_list<std::string_view> pieces, int sta
   for (std::string_view piece : pieces) Put(out, piece);
   (void)std::fflush(out);
   return status;
+}
+
+// `kaldor --version` and `kaldor --help`, each only as the one argument: a
+// file name is a file name, so `kaldor --help C` creates a file of that name.
+int Tell(std::string_view option, std::FILE* out) {
+  KeepRunningIfTheReaderLeaves();
+  if (option == "--version") {
+    Put(out, "kaldor " KALDOR_VERSION "\n");
+  } else {
+    for (std::size_t i = 2; i <= 7; ++i) {
+      Put(out, kUsageLines[i]);
+      Put(out, "\n");
+    }
+    Put(out, "\n");
+    Put(out, kManual);
+    Put(out, "\n");
+  }
+  (void)std::fflush(out);
+  return kDone;
 }
 
 int StopWithUsage(int argc, char** argv, std::FILE* out) {
@@ -117,7 +144,11 @@ int Run(int argc, char** argv, std::FILE* out) {
 #ifdef SIGXFSZ
   Ignore(SIGXFSZ);
 #endif
-  if (argc < 3 || (argc - 3) % 2 != 0) return StopWithUsage(argc, argv, out);
+  if (argc < 3 || (argc - 3) % 2 != 0) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "--help"))
+      return Tell(argv[1], out);
+    return StopWithUsage(argc, argv, out);
+  }
 
   char mode[] = {argv[2][0], '\0'};
   UpperCaseInPlace(mode);

@@ -96,6 +96,45 @@ TEST_F(Kaldor, WrongArgumentCountPrintsUsageAndEchoesArguments) {
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
 }
 
+TEST_F(Kaldor, VersionAndHelpAreTheOnlyArgument) {
+  const std::string help =
+      "   KALDOR filename mode field# data1 field# data2 ...             \n"
+      "\n"
+      "     filename - the name of the file to write the data to.        \n"
+      "     mode     - C = Create a new file, U = Update existing file.  \n"
+      "     field#   - number of the field being written.                \n"
+      "     data1    - the user supplied data to be written in the field.\n"
+      "\n"
+#ifdef _WIN32
+      "The manual, kaldor.txt, is beside kaldor.exe.\n";
+#else
+      "The manual: man kaldor\n";
+#endif
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"--version"}, 0, "kaldor " KALDOR_VERSION "\n"},
+      {{"--help"}, 0, help},
+      {{"--Help"}, 1, kUsage + "Argument 1 = --Help\n"},
+      {{"-h"}, 1, kUsage + "Argument 1 = -h\n"},
+      {{"--help", "--version", "1"},
+       1,
+       kUsage + "Argument 1 = --help\nArgument 2 = --version\nArgument 3 = 1\n"},
+      {{"--version", "x"}, 2, "\nIncorrect mode value.  Mode must be C or U, not X."},
+  };
+  for (const auto& c : cases) {
+    const ChildRun run = Run(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_EQ(run.out, Console(c.out)) << c.args[0];
+  }
+  EXPECT_FALSE(fs::exists(Path("--help"))) << "neither touches a file";
+  // Before a mode, either is a file name.
+  EXPECT_EQ(Run({"--help", "C"}).status, 0);
+  EXPECT_EQ(ReadBytes(Path("--help")), kBlank);
+}
+
 TEST_F(Kaldor, BadModeIsReportedBeforeTheFileIsTouched) {
   WriteBytes(Path("REC.DAT"), "kept");
   const struct {
