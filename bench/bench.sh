@@ -7,7 +7,7 @@
 # system calls of each kind of kaldor run, and its peak memory on the largest
 # command lines.
 set -eu
-kaldor=$1 job=$2 empty=$3 empty_libc=$4 timer=$5 peak=$6 pairs=${7:-9} runs=${8:-1000}
+kaldor=$1 job=$2 empty=$3 empty_libc=$4 timer=$5 peak=$6 pairs=${7:-25} runs=${8:-1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

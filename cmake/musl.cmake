@@ -1,8 +1,8 @@
 # The kaldor program on musl (Debian's musl-dev) with Debian's GCC for the
 # target: a static binary with no dynamic loader, whose C library starts in two
 # system calls and never touches the heap for what kaldor asks of it. Included
-# by the toolchain file of each target, which sets KALDOR_MUSL_TRIPLET, the
-# compilers and KALDOR_MUSL_TARGET_FLAGS.
+# by the toolchain file of each target, which sets KALDOR_MUSL_TRIPLET and the
+# compilers.
 #
 # A specs file of the project's own swaps the C headers, the start files and
 # the C library for musl-dev's, and links a static PIE: Debian's own specs
@@ -64,5 +64,5 @@ set(CMAKE_CXX_LINK_EXECUTABLE "${_kaldor_link} <FLAGS> <CMAKE_CXX_LINK_FLAGS> <L
 # code; a canary in every function with an array or an address taken, and
 # stack probes that a huge frame cannot jump over.
 set(_kaldor_flags "-ffunction-sections -fdata-sections -fPIE -fstack-protector-strong -fstack-clash-protection")
-set(CMAKE_C_FLAGS_INIT "${_kaldor_flags} ${KALDOR_MUSL_TARGET_FLAGS}")
-set(CMAKE_CXX_FLAGS_INIT "${_kaldor_flags} ${KALDOR_MUSL_TARGET_FLAGS}")
+set(CMAKE_C_FLAGS_INIT "${_kaldor_flags}")
+set(CMAKE_CXX_FLAGS_INIT "${_kaldor_flags}")

@@ -10,9 +10,11 @@ namespace {
 
 int Start(int argc, char** argv) {
   // Fully buffered even on a terminal, so that a message goes out in one
-  // write, and the same 8 KiB with every C library. A buffer of our own costs
-  // no allocation and no system call to set up.
-  static char buffer[8192];
+  // write, and the same 1 KiB with every C library: the usage text and the
+  // echo of a typical call. A buffer of our own costs no allocation and no
+  // system call to set up; one of this size keeps the program's zeroed data
+  // in the page of its other data, so that starting it maps nothing more.
+  static char buffer[1024];
   (void)std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   return kaldor::Run(argc, argv, stdout);
 }
