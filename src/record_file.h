@@ -1,8 +1,8 @@
 // The record file as the platform keeps it: opened once, locked where it
 // will be written, written at absolute offsets as raw bytes (never
-// translated), closed once. Every operation says
-// whether it worked. Nothing here ever empties the file: a new record takes
-// the old one's place in one write, and only then is an old tail cut off.
+// translated), closed once. Every operation says whether it worked. Nothing
+// here ever empties the file: a new record takes the old one's place in one
+// write, and only then is an old tail cut off.
 #ifndef KALDOR_RECORD_FILE_H
 #define KALDOR_RECORD_FILE_H
 

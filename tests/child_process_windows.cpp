@@ -46,6 +46,33 @@ HANDLE CreateInheritable(const std::filesystem::path& path, DWORD* failure) {
   }
 }
 
+// Starts `argv` in folder `dir` (the test's own when null) with the given
+// standard handles, which it inherits; false, with the error in
+// GetLastError(), when it cannot be started.
+bool StartChild(const std::vector<std::wstring>& argv, const wchar_t* dir, HANDLE in, HANDLE out, HANDLE err,
+                PROCESS_INFORMATION* process) {
+  std::wstring line;
+  for (const std::wstring& arg : argv) {
+    if (!line.empty()) line.push_back(L' ');
+    AppendArgument(line, arg);
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir, &startup, process);
+}
+
+// The program `name` built beside the test program.
+std::filesystem::path Beside(const wchar_t* name) {
+  wchar_t self[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  if (length == 0 || length == MAX_PATH) return name;
+  return std::filesystem::path(self).parent_path() / name;
+}
+
 }  // namespace
 
 ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
@@ -58,24 +85,12 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::p
 }
 
 ChildRun RunChildW(const std::vector<std::wstring>& argv, const std::filesystem::path& dir) {
-  std::wstring line;
-  for (const std::wstring& arg : argv) {
-    if (!line.empty()) line.push_back(L' ');
-    AppendArgument(line, arg);
-  }
   ChildRun run;
   DWORD failure = 0;
   const HANDLE out = CreateInheritable(CaughtStream(dir, 1), &failure);
   const HANDLE err = CreateInheritable(CaughtStream(dir, 2), &failure);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = INVALID_HANDLE_VALUE;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  if (failure == 0 && !CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(),
-                                      &startup, &process))
+  if (failure == 0 && !StartChild(argv, dir.c_str(), INVALID_HANDLE_VALUE, out, err, &process))
     failure = GetLastError();
   if (failure == 0) {
     DWORD code = 0;
@@ -91,14 +106,6 @@ ChildRun RunChildW(const std::vector<std::wstring>& argv, const std::filesystem:
   // Said where the test compares the error stream with nothing.
   if (failure != 0) run.err += "the child could not be started: error " + std::to_string(failure);
   return run;
-}
-
-// The program `name` built beside the test program.
-std::filesystem::path Beside(const wchar_t* name) {
-  wchar_t self[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-  if (length == 0 || length == MAX_PATH) return name;
-  return std::filesystem::path(self).parent_path() / name;
 }
 
 std::string KaldorProgram() { return ToCodePage(Beside(L"kaldor.exe").c_str(), ConsoleCodePage()); }
@@ -121,22 +128,11 @@ LockHolder::LockHolder(const std::filesystem::path& file, LockKind kind, std::in
   // The test's own ends stay in the test.
   SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
-  std::wstring line;
-  for (const std::wstring& arg : {Beside(L"lock_holder.exe").wstring(), file.wstring(),
-                                  std::wstring(kind == LockKind::kRead ? L"read" : L"write"),
-                                  std::to_wstring(offset), std::to_wstring(length)}) {
-    if (!line.empty()) line.push_back(L' ');
-    AppendArgument(line, arg);
-  }
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in_read;
-  startup.hStdOutput = out_write;
-  startup.hStdError = out_write;
+  const std::vector<std::wstring> argv = {Beside(L"lock_holder.exe").wstring(), file.wstring(),
+                                          kind == LockKind::kRead ? L"read" : L"write",
+                                          std::to_wstring(offset), std::to_wstring(length)};
   PROCESS_INFORMATION process{};
-  const bool started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  const bool started = StartChild(argv, nullptr, in_read, out_write, out_write, &process);
   CloseHandle(in_read);
   CloseHandle(out_write);
   if (started) {

@@ -97,18 +97,14 @@ TEST_F(Kaldor, WrongArgumentCountPrintsUsageAndEchoesArguments) {
 }
 
 TEST_F(Kaldor, VersionAndHelpAreTheOnlyArgument) {
-  const std::string help =
-      "   KALDOR filename mode field# data1 field# data2 ...             \n"
-      "\n"
-      "     filename - the name of the file to write the data to.        \n"
-      "     mode     - C = Create a new file, U = Update existing file.  \n"
-      "     field#   - number of the field being written.                \n"
-      "     data1    - the user supplied data to be written in the field.\n"
-      "\n"
+  // The usage text's synopsis and argument lines, then where the manual is.
+  const std::size_t synopsis = kUsage.find("   KALDOR filename");
+  const std::string help = kUsage.substr(synopsis, kUsage.find(" KALDOR - ") - synopsis) +
+                           "\n"
 #ifdef _WIN32
-      "The manual, kaldor.txt, is beside kaldor.exe.\n";
+                           "The manual, kaldor.txt, is beside kaldor.exe.\n";
 #else
-      "The manual: man kaldor\n";
+                           "The manual: man kaldor\n";
 #endif
   const struct {
     std::vector<std::string> args;
