@@ -38,7 +38,8 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
 // fails with ERROR_LOCK_VIOLATION; a device, a pipe or a file system that
 // takes no lock fails otherwise, and is written as ever.
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
-  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+  // The C runtime hands the system's handle over as an integer.
+  auto* const file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));  // NOLINT(performance-no-int-to-ptr)
   const auto bytes = static_cast<std::uint64_t>(length == kToTheEndAndBeyond ? -1 : length);
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
