@@ -7,11 +7,11 @@
 # A specs file of the project's own swaps the C headers, the start files and
 # the C library for musl-dev's, and links a static PIE: Debian's own specs
 # file names musl's dynamic loader and Scrt1.o, with which -static-pie gives
-# a dynamic PIE that needs the loader, or a program that crashes at start. libstdc++'s own header folders come first, so that the
-# header-only parts of the C++ library (std::array, std::string_view,
-# std::to_chars) build on musl's C headers; libstdc++ asks the C library for
-# __GLIBC_PREREQ, which musl has not. Nothing of libstdc++ is linked: the link
-# runs the C driver.
+# a dynamic PIE that needs the loader, or a program that crashes at start.
+# libstdc++'s own header folders come first, so that the header-only parts
+# of the C++ library (std::array, std::string_view, std::to_chars) build on
+# musl's C headers; libstdc++ asks the C library for __GLIBC_PREREQ, which
+# musl has not. Nothing of libstdc++ is linked: the link runs the C driver.
 #
 # The flags live in the compile and link rules, not in CMAKE_<LANG>_FLAGS_INIT,
 # which a CMAKE_CXX_FLAGS on the command line or in a preset replaces: objects
@@ -49,8 +49,8 @@ set(_kaldor_musl "-specs=${KALDOR_MUSL_SPECS}")
 set(CMAKE_C_COMPILE_OBJECT "<CMAKE_C_COMPILER> ${_kaldor_musl} <DEFINES> <INCLUDES> <FLAGS> -o <OBJECT> -c <SOURCE>")
 set(CMAKE_CXX_COMPILE_OBJECT
     "<CMAKE_CXX_COMPILER> ${_kaldor_musl}${_kaldor_cxx_headers} '-D__GLIBC_PREREQ(maj,min)=0' <DEFINES> <INCLUDES> <FLAGS> -o <OBJECT> -c <SOURCE>")
-# A static PIE: loaded at a random address, it relocates itself in about a
-# thousand instructions and no system call. Code and read-only data in one
+# A static PIE: loaded at a random address, it relocates itself in about
+# 1,300 instructions and no system call. Code and read-only data in one
 # loadable segment, no read-only remap of the data after start-up (musl never
 # applies one in a static program: the header would cost a page fault and
 # protect nothing), the unused sections dropped, no symbols: the fewest pages
