@@ -35,7 +35,9 @@ static_assert(kUsageLines[2].size() == 66 && kUsageLines[4].size() == 66 && kUsa
 
 // `kaldor --help`: the usage text's synopsis and argument lines, and where
 // the rest is told.
-#ifdef _WIN32
+#if defined(KALDOR_DOS)
+constexpr std::string_view kManual = "The manual, KALDOR.TXT, is beside KALDOR.EXE.";
+#elif defined(_WIN32)
 constexpr std::string_view kManual = "The manual, kaldor.txt, is beside kaldor.exe.";
 #else
 constexpr std::string_view kManual = "The manual: man kaldor";
@@ -46,8 +48,16 @@ void Put(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(),
 // Ignores a signal that would end the run before its status reaches the
 // caller; the write that would raise it fails instead, and the run reports
 // the failure or, for a message, still ends with its status.
-// Windows has neither signal: there such a write only fails.
-[[maybe_unused]] void Ignore(int signal_number) { (void)std::signal(signal_number, SIG_IGN); }
+// Windows has neither signal and DOS has no signals at all: there such a
+// write only fails. The DOS build sees the C library's Linux headers, which
+// name them, so it is told apart by the build's own KALDOR_DOS.
+#if defined(KALDOR_DOS)
+#undef SIGPIPE
+#undef SIGXFSZ
+#endif
+#if defined(SIGPIPE) || defined(SIGXFSZ)
+void Ignore(int signal_number) { (void)std::signal(signal_number, SIG_IGN); }
+#endif
 
 // A caller that stops reading (`kaldor ... | head -c1`) still gets the
 // status. Only the runs that print pay for it.

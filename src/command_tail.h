@@ -1,0 +1,24 @@
+// The command line as DOS hands it over: one line of at most 127 bytes after
+// the program's name, which the program splits into arguments itself.
+#ifndef KALDOR_COMMAND_TAIL_H
+#define KALDOR_COMMAND_TAIL_H
+
+namespace kaldor {
+
+/// The most bytes a command tail holds, and the most arguments it can give.
+inline constexpr int kCommandTailLength = 127;
+inline constexpr int kMostTailArguments = (kCommandTailLength + 1) / 2;
+
+/// Splits the zero-terminated `tail` in place into arguments by the quoting
+/// rules of the Windows C runtime, so that a batch file means the same to
+/// both builds: blanks and tabs separate arguments outside double quotes, a
+/// quote is removed and starts or ends a quoted part, `\"` is a quote kept,
+/// and backslashes count only before a quote (2n of them give n and a quote
+/// that counts; 2n+1 give n and a quote kept). Inside quotes `""` is a quote
+/// kept, and the quoted part goes on. Stores a pointer to each argument in
+/// `argv`, at most `capacity`; returns how many there are.
+int SplitCommandTail(char* tail, char** argv, int capacity);
+
+}  // namespace kaldor
+
+#endif  // KALDOR_COMMAND_TAIL_H

@@ -1,0 +1,23 @@
+// INT 21h itself. DOS keeps DS, SS, SP and BP, and every register it does not
+// answer in; it changes only the low 16 bits of those it does.
+#include "dos_services.h"
+
+namespace kaldor {
+
+void CallDos(DosRegisters& registers) {
+  std::uint16_t dx = registers.dx;
+  if (registers.ds_dx != nullptr) {
+    // DS is the program's one segment, so an address in it is its offset.
+    dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(registers.ds_dx));
+  }
+  std::uint8_t carry = 0;
+  asm volatile("int $0x21\n\tsetc %[carry]"
+               : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(dx), "+S"(registers.si),
+                 "+D"(registers.di), [carry] "=qm"(carry)
+               :
+               : "memory", "cc");
+  registers.dx = dx;
+  registers.carry = carry != 0;
+}
+
+}  // namespace kaldor

@@ -1,0 +1,29 @@
+// DOS's own services, reached through INT 21h. The real call is made only in
+// the DOS program; the tests on other systems put a stand-in in its place.
+#ifndef KALDOR_DOS_SERVICES_H
+#define KALDOR_DOS_SERVICES_H
+
+#include <cstdint>
+
+namespace kaldor {
+
+/// The registers of one INT 21h call, in and out. `ds_dx` is the name or
+/// buffer that DS:DX points at (on DOS, DX is its offset in the program's one
+/// segment); when it is null, `dx` goes in as it is.
+struct DosRegisters {
+  std::uint16_t ax = 0;
+  std::uint16_t bx = 0;
+  std::uint16_t cx = 0;
+  std::uint16_t dx = 0;
+  std::uint16_t si = 0;
+  std::uint16_t di = 0;
+  const void* ds_dx = nullptr;
+  bool carry = false;  ///< set by DOS when the call failed; then AX holds DOS's error code
+};
+
+/// Calls INT 21h with `registers` and puts back what DOS returned.
+void CallDos(DosRegisters& registers);
+
+}  // namespace kaldor
+
+#endif  // KALDOR_DOS_SERVICES_H

@@ -1,0 +1,206 @@
+// The record file through DOS's own file services (INT 21h), which need DOS
+// 3.0 or later for the sharing modes, the new-file call and the region locks.
+// DOS writes a handle's bytes as they are: nothing here translates a line
+// feed, so a value's line feed stays one byte.
+#include <cstddef>
+#include <cstdint>
+
+#include "dos_services.h"
+#include "record_file.h"
+#include "record_layout.h"
+
+namespace kaldor {
+namespace {
+
+// The INT 21h functions used, in AH (with AL where it selects a subfunction).
+constexpr std::uint16_t kCreateNewFile = 0x5B00;  // CX attributes; fails if the file exists
+constexpr std::uint16_t kOpenFile = 0x3D00;       // AL access and sharing mode
+constexpr std::uint16_t kCloseFile = 0x3E00;
+constexpr std::uint16_t kWriteFile = 0x4000;      // CX bytes; CX 0 cuts the file at its position
+constexpr std::uint16_t kSeekFromStart = 0x4200;  // CX:DX offset
+constexpr std::uint16_t kSeekFromEnd = 0x4202;
+constexpr std::uint16_t kGetDeviceInfo = 0x4400;  // DX bit 7: a character device
+constexpr std::uint16_t kSetDeviceInfo = 0x4401;  // DX bit 5: raw, no byte looked at
+constexpr std::uint16_t kLockRegion = 0x5C00;     // CX:DX offset, SI:DI length
+constexpr std::uint16_t kUnlockRegion = 0x5C01;
+
+// The open's access and sharing mode: other programs may open the file in
+// any way, as on the other systems, and SHARE refuses only what they deny.
+constexpr std::uint16_t kWriteOnly = 0x01;
+constexpr std::uint16_t kReadWrite = 0x02;
+constexpr std::uint16_t kDenyNone = 0x40;
+constexpr std::uint16_t kOrdinaryAttributes = 0x00;
+constexpr std::uint16_t kIsDevice = 0x80;
+constexpr std::uint16_t kRawDevice = 0x20;
+
+// DOS's error codes that the run tells apart.
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidDrive = 15;
+constexpr int kWriteProtected = 19;  // 19 to 36: the disk or another program refuses
+constexpr int kSharingViolation = 32;
+constexpr int kLockViolation = 33;
+constexpr int kSharingBufferExceeded = 36;
+constexpr int kNetworkAccessDenied = 65;
+constexpr int kFileExists = 80;
+
+// The regions this run locked, which DOS wants unlocked before the close:
+// a create locks one, an update at most one for every other field.
+struct Region {
+  std::uint32_t offset;
+  std::uint32_t length;
+};
+Region locked[(kFieldCount + 1) / 2];
+int locked_count = 0;
+bool is_device = false;
+
+DosRegisters OnHandle(std::uint16_t function, int handle) {
+  DosRegisters registers;
+  registers.ax = function;
+  registers.bx = static_cast<std::uint16_t>(handle);
+  return registers;
+}
+
+DosRegisters Open(const char* filename, std::uint16_t access) {
+  DosRegisters registers;
+  registers.ax = kOpenFile | access | kDenyNone;
+  registers.ds_dx = filename;
+  CallDos(registers);
+  return registers;
+}
+
+DosRegisters CreateNew(const char* filename) {
+  DosRegisters registers;
+  registers.ax = kCreateNewFile;
+  registers.cx = kOrdinaryAttributes;
+  registers.ds_dx = filename;
+  CallDos(registers);
+  return registers;
+}
+
+// A region call (lock or unlock) on `length` bytes at `offset`.
+DosRegisters OnRegion(std::uint16_t function, int handle, std::uint32_t offset, std::uint32_t length) {
+  DosRegisters registers = OnHandle(function, handle);
+  registers.cx = static_cast<std::uint16_t>(offset >> 16);
+  registers.dx = static_cast<std::uint16_t>(offset);
+  registers.si = static_cast<std::uint16_t>(length >> 16);
+  registers.di = static_cast<std::uint16_t>(length);
+  CallDos(registers);
+  return registers;
+}
+
+bool SeekTo(int handle, std::uint32_t offset) {
+  DosRegisters registers = OnHandle(kSeekFromStart, handle);
+  registers.cx = static_cast<std::uint16_t>(offset >> 16);
+  registers.dx = static_cast<std::uint16_t>(offset);
+  CallDos(registers);
+  return !registers.carry;
+}
+
+}  // namespace
+
+int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
+  // Never a create that cuts (3Ch): an existing file is opened, and only a
+  // missing one is made, by the call that never touches an existing file.
+  // One made by another program in between is opened after all.
+  const std::uint16_t access = mode == OpenMode::kCreate ? kWriteOnly : kReadWrite;
+  DosRegisters opened = Open(filename, access);
+  if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound) {
+    opened = CreateNew(filename);
+    if (opened.carry && opened.ax == kFileExists) opened = Open(filename, access);
+  }
+  if (opened.carry) {
+    *failure = ClassifyOpenError(opened.ax);
+    return -1;
+  }
+  const int handle = opened.ax;
+  locked_count = 0;
+  // A device (PRN, AUX, NUL) takes the record as it is written, with no
+  // byte of it read as a control character.
+  DosRegisters info = OnHandle(kGetDeviceInfo, handle);
+  CallDos(info);
+  is_device = !info.carry && (info.dx & kIsDevice) != 0;
+  if (is_device) {
+    DosRegisters raw = OnHandle(kSetDeviceInfo, handle);
+    raw.dx = static_cast<std::uint16_t>((info.dx & 0xFF) | kRawDevice);
+    CallDos(raw);
+  }
+  return handle;
+}
+
+// SHARE's region locks, which every other program's reads and writes of
+// those bytes obey. A lock that conflicts fails with a lock or sharing
+// violation; with no SHARE loaded the call is an invalid function, and
+// nobody can lock the file: the run writes as it would without locks.
+LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
+  const auto start = static_cast<std::uint32_t>(offset);
+  const std::uint32_t count =
+      length == kToTheEndAndBeyond ? 0xFFFFFFFFU - start : static_cast<std::uint32_t>(length);
+  const DosRegisters registers = OnRegion(kLockRegion, handle, start, count);
+  if (!registers.carry) {
+    if (locked_count < static_cast<int>(sizeof locked / sizeof locked[0]))
+      locked[locked_count++] = {start, count};
+    return LockResult::kLocked;
+  }
+  if (registers.ax == kLockViolation || registers.ax == kSharingViolation) return LockResult::kHeld;
+  return LockResult::kUnavailable;
+}
+
+bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
+  // A device has no position: DOS takes the seek and ignores it.
+  if (!SeekTo(handle, static_cast<std::uint32_t>(offset))) return false;
+  while (count > 0) {
+    const std::uint16_t chunk = count > 0x8000 ? 0x8000 : static_cast<std::uint16_t>(count);
+    DosRegisters registers = OnHandle(kWriteFile, handle);
+    registers.cx = chunk;
+    registers.ds_dx = bytes;
+    CallDos(registers);
+    // Fewer bytes than asked, with no error: the disk is full.
+    if (registers.carry || registers.ax != chunk) return false;
+    bytes += chunk;
+    count -= chunk;
+  }
+  return true;
+}
+
+bool CutRecordFile(int handle, std::int64_t length) {
+  if (is_device) return true;
+  DosRegisters end = OnHandle(kSeekFromEnd, handle);
+  CallDos(end);
+  if (end.carry) return false;
+  const std::uint32_t size = static_cast<std::uint32_t>(end.dx) << 16 | end.ax;
+  if (size <= static_cast<std::uint32_t>(length)) return true;
+  if (!SeekTo(handle, static_cast<std::uint32_t>(length))) return false;
+  DosRegisters cut = OnHandle(kWriteFile, handle);  // no bytes: the file ends here
+  cut.cx = 0;
+  CallDos(cut);
+  return !cut.carry;
+}
+
+bool CloseRecordFile(int handle) {
+  // DOS leaves what becomes of a region still locked at the close to SHARE.
+  for (int i = 0; i < locked_count; ++i)
+    (void)OnRegion(kUnlockRegion, handle, locked[i].offset, locked[i].length);
+  locked_count = 0;
+  is_device = false;
+  DosRegisters registers = OnHandle(kCloseFile, handle);
+  CallDos(registers);
+  return !registers.carry;
+}
+
+// As the Windows C runtime reads the same codes: a missing drive is a
+// missing path, and everything from a write-protected disk to a full
+// sharing buffer is a refusal.
+OpenFailure ClassifyOpenError(int error_number) {
+  if (error_number == kFileNotFound || error_number == kPathNotFound || error_number == kInvalidDrive) {
+    return OpenFailure::kNotFound;
+  }
+  if (error_number == kAccessDenied || error_number == kNetworkAccessDenied ||
+      (error_number >= kWriteProtected && error_number <= kSharingBufferExceeded)) {
+    return OpenFailure::kAccessDenied;
+  }
+  return OpenFailure::kOther;
+}
+
+}  // namespace kaldor
