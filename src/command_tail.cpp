@@ -5,6 +5,40 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
+char* PutBackslashes(char* out, int count) {
+  for (; count > 0; --count) *out++ = '\\';
+  return out;
+}
+
+// Reads one argument from `*in` into `out`, up to the separator or the end
+// that follows it, where `*in` is left; returns the end of what it wrote.
+char* ReadArgument(const char** in, char* out) {
+  const char* p = *in;
+  bool quoted = false;
+  for (;;) {
+    int backslashes = 0;
+    for (; *p == '\\'; ++p) ++backslashes;
+    if (*p != '"') {
+      out = PutBackslashes(out, backslashes);
+      if (*p == '\0' || (!quoted && IsSeparator(*p))) break;
+      *out++ = *p++;
+      continue;
+    }
+    out = PutBackslashes(out, backslashes / 2);
+    ++p;
+    if (backslashes % 2 == 1) {
+      *out++ = '"';
+    } else if (quoted && *p == '"') {
+      *out++ = '"';
+      ++p;
+    } else {
+      quoted = !quoted;
+    }
+  }
+  *in = p;
+  return out;
+}
+
 }  // namespace
 
 int SplitCommandTail(char* tail, char** argv, int capacity) {
@@ -17,30 +51,7 @@ int SplitCommandTail(char* tail, char** argv, int capacity) {
     while (IsSeparator(*in)) ++in;
     if (*in == '\0' || count == capacity) return count;
     argv[count++] = out;
-    bool quoted = false;
-    for (;;) {
-      int backslashes = 0;
-      while (*in == '\\') {
-        ++in;
-        ++backslashes;
-      }
-      if (*in == '"') {
-        for (int i = 0; i < backslashes / 2; ++i) *out++ = '\\';
-        ++in;
-        if (backslashes % 2 == 1) {
-          *out++ = '"';
-        } else if (quoted && *in == '"') {
-          *out++ = '"';
-          ++in;
-        } else {
-          quoted = !quoted;
-        }
-        continue;
-      }
-      for (int i = 0; i < backslashes; ++i) *out++ = '\\';
-      if (*in == '\0' || (!quoted && IsSeparator(*in))) break;
-      *out++ = *in++;
-    }
+    out = ReadArgument(&in, out);
     const bool last = *in == '\0';
     *out++ = '\0';
     if (last) return count;

@@ -86,14 +86,15 @@ std::vector<DosCase> Cases() {
       Same(" RECL.DAT C 1 " + kLongValue, "RECL.DAT"),
       Same(" RECM.DAT C 1 " + kLongValue + "tail", "RECM.DAT"),  // cut at 126 bytes
       // What DOS must do its own way.
-      Differs(" NUL C 1 smith", "NUL is DOS's null device: it takes the record", 0, ""),
+      Differs(" NUL C 1 smith", "NUL is DOS's null device: it takes the record", 0, "", std::nullopt, "NUL"),
       Differs(" LONGNAMEFILE.DAT C 1 x", "DOS names have eight letters and three", 0, "",
               "X" + kBlank.substr(1), "LONGNAME.DAT"),
       Differs(" rec.dat C 1 x", "DOS names are in capitals", 0, "", "X" + kBlank.substr(1), "REC.DAT"),
       Differs(" SUBDIR C", "DOS refuses a folder's name", 3, "\nAccess has been denied to file SUBDIR."),
       Differs(" NODIR\\REC.DAT C", "a backslash separates folders", 3,
-              "\nFile NODIR\\REC.DAT does not exist."),
-      Differs(" Q:REC.DAT C", "Q: is a drive, and there is none", 3, "\nFile Q:REC.DAT does not exist."),
+              "\nFile NODIR\\REC.DAT does not exist.", std::nullopt, "NODIR\\REC.DAT"),
+      Differs(" Q:REC.DAT C", "Q: is a drive, and there is none", 3, "\nFile Q:REC.DAT does not exist.",
+              std::nullopt, "Q:REC.DAT"),
   };
 }
 
@@ -223,7 +224,9 @@ TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
     if (c.dos_differs == nullptr) {
       EXPECT_EQ(Status(std::to_string(i)), linux.status);
       EXPECT_EQ(out, CrLf(linux.out));
-      if (!c.file.empty()) EXPECT_EQ(Record(Drive() / c.file), Record(Linux() / c.file));
+      if (!c.file.empty()) {
+        EXPECT_EQ(Record(Drive() / c.file), Record(Linux() / c.file));
+      }
       continue;
     }
     SCOPED_TRACE(c.dos_differs);
@@ -234,7 +237,9 @@ TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
       continue;
     }
     EXPECT_EQ(out, CrLf(c.dos_out));
-    if (!c.dos_file.empty()) EXPECT_EQ(Record(Drive() / c.dos_file), c.dos_record);
+    if (!c.dos_file.empty()) {
+      EXPECT_EQ(Record(Drive() / c.dos_file), c.dos_record);
+    }
   }
 }
 
