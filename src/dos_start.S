@@ -1,18 +1,22 @@
-# The DOS program's start. DOS enters here with CS:IP and SS:SP from the
-# EXE header and DS = ES = the PSP. The program lives in one segment: code,
-# data and stack share it, so that the compiler's 16-bit code, which takes
-# DS = ES = SS, reaches everything through plain offsets.
-#
-# Until the processor has been checked, only 8086 instructions are used:
-# an 8086 or a 286 gets one line and status 6, and nothing is touched. So
-# does a DOS older than 3.0, which lacks the file calls the program makes.
+// The DOS program's start. DOS enters here with CS:IP and SS:SP from the
+// EXE header and DS = ES = the PSP. The program lives in one segment: code,
+// data and stack share it, so that the compiler's 16-bit code, which takes
+// DS = ES = SS, reaches everything through plain offsets.
+//
+// Until the processor has been checked, the assembler takes only 8086
+// instructions: an 8086, an 80186 or a 286 gets one line and status 6, and
+// nothing is touched. So does a DOS older than 3.0, which lacks the file
+// calls the program makes.
+
+#undef i386  // the compiler's macro, not the processor named below
 
   .code16
+  .arch i8086
   .section .start, "ax"
   .globl _start
 _start:
-  # The FLAGS test: bits 12-15 are always set on an 8086 and 80186, always
-  # clear on a 286 in real mode; on a 386 bits 12-14 can be set.
+  // The FLAGS test: bits 12-15 are always set on an 8086 and 80186, always
+  // clear on a 286 in real mode; on a 386 bits 12-14 can be set.
   pushf
   pushf
   pop %ax
@@ -31,25 +35,42 @@ _start:
   pop %ax
   test $0x7000, %ax
   jz too_old
-  popf                     # the flags as DOS gave them
+  popf                     // the flags as DOS gave them
 
-  mov $0x3000, %ax         # DOS version: AL major, AH minor
+  mov $0x3000, %ax         // DOS version: AL major, AH minor
   int $0x21
   cmp $3, %al
   jb too_old_dos
+  jmp checked
 
-  # Every segment register is the program's segment; ESP's high half is 0.
+too_old:
+  popf
+too_old_dos:
+  push %cs
+  pop %ds
+  mov $needs, %dx
+  mov $0x09, %ah           // a "$"-terminated text on standard output
+  int $0x21
+  mov $0x4c06, %ax
+  int $0x21
+
+needs:
+  .ascii "KALDOR needs a 386 or later and DOS 3.0 or later.\r\n$"
+
+  .arch i386
+checked:
+  // Every segment register is the program's segment; ESP's high half is 0.
   mov %cs, %ax
   mov %ax, %es
-  mov %ax, %ss             # SP is set by the next instruction, with no interrupt between
+  mov %ax, %ss             // SP is set by the next instruction, with no interrupt between
   movl $_stack_top, %esp
   cld
-  mov $_bss_start, %di     # zero the data that has no bytes in the file
+  mov $_bss_start, %di     // zero the data that has no bytes in the file
   mov $_bss_end, %cx
   sub %di, %cx
   xor %al, %al
   rep stosb
-  mov $0x80, %si           # the command tail from PSP:80h, 128 bytes
+  mov $0x80, %si           // the command tail from PSP:80h, 128 bytes
   mov $dos_command_tail, %di
   mov $128, %cx
   rep movsb
@@ -63,19 +84,5 @@ _start:
   addl $8, %esp
   pushl %eax
   calll DosExitStatus
-  mov $0x4c, %ah           # end with the status in AL
+  mov $0x4c, %ah           // end with the status in AL
   int $0x21
-
-too_old:
-  popf
-too_old_dos:
-  push %cs
-  pop %ds
-  mov $needs, %dx
-  mov $0x09, %ah           # a "$"-terminated text on standard output
-  int $0x21
-  mov $0x4c06, %ax
-  int $0x21
-
-needs:
-  .ascii "KALDOR needs a 386 or later and DOS 3.0 or later.\r\n$"
