@@ -42,6 +42,9 @@ inline constexpr std::int64_t kToTheEndAndBeyond = 0;
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length);
 
 /// Writes all `count` bytes at `offset`; false when any of them did not go out.
+/// A file that keeps no position (a pipe, a FIFO, a terminal, the console, a
+/// DOS device) takes the bytes at offset 0 of a file opened for create as one
+/// plain write, in order; every other write to it fails, writing nothing.
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count);
 
 /// Cuts a regular file longer than `length` back to `length`; a shorter

@@ -54,6 +54,7 @@ struct Region {
 Region locked[(kFieldCount + 1) / 2];
 int locked_count = 0;
 bool is_device = false;
+bool opened_for_create = false;
 
 DosRegisters OnHandle(std::uint16_t function, int handle) {
   DosRegisters registers;
@@ -116,6 +117,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   }
   const int handle = opened.ax;
   locked_count = 0;
+  opened_for_create = mode == OpenMode::kCreate;
   // A device (PRN, AUX, NUL) takes the record as it is written, with no
   // byte of it read as a control character.
   DosRegisters info = OnHandle(kGetDeviceInfo, handle);
@@ -148,8 +150,13 @@ LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length)
 }
 
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
-  // A device has no position: DOS takes the seek and ignores it.
-  if (!SeekTo(handle, static_cast<std::uint32_t>(offset))) return false;
+  // A device keeps no position: a new record goes in whole and in order; an
+  // update has no place to write its fields at.
+  if (is_device) {
+    if (!opened_for_create || offset != 0) return false;
+  } else if (!SeekTo(handle, static_cast<std::uint32_t>(offset))) {
+    return false;
+  }
   while (count > 0) {
     const std::uint16_t chunk = count > 0x8000 ? 0x8000 : static_cast<std::uint16_t>(count);
     DosRegisters registers = OnHandle(kWriteFile, handle);

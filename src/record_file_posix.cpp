@@ -4,10 +4,39 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "record_file.h"
 
 namespace kaldor {
+namespace {
+
+// Whether the one file open was opened for a new record, which a file that
+// keeps no position still takes.
+bool opened_for_create = false;
+
+// A pipe, a FIFO or a terminal keeps no position: it takes a new record as
+// one plain write of its bytes, in order. The open did not wait for a
+// reader; the write waits for room, as a write to a pipe does, and a reader
+// that leaves fails it (EPIPE) instead of ending the run.
+bool WriteInOrder(int handle, const char* bytes, std::size_t count) {
+  const int flags = fcntl(handle, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) (void)fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
+  (void)std::signal(SIGPIPE, SIG_IGN);
+  while (count > 0) {
+    const ssize_t written = write(handle, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) return false;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
 
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   // Never O_TRUNC: the old record stays until the new one is written over
@@ -21,6 +50,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
     handle = openat(AT_FDCWD, filename, flags, 0666);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) *failure = ClassifyOpenError(errno);
+  opened_for_create = mode == OpenMode::kCreate;
   return handle;
 }
 
@@ -51,6 +81,9 @@ bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::s
     const ssize_t written = pwrite(handle, bytes, count, static_cast<off_t>(offset));
     if (written < 0) {
       if (errno == EINTR) continue;
+      // No position: a new record goes in whole and in order; an update has
+      // no place to write its fields at.
+      if (errno == ESPIPE && opened_for_create && offset == 0) return WriteInOrder(handle, bytes, count);
       return false;
     }
     if (written == 0) return false;

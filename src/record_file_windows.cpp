@@ -17,6 +17,18 @@
 #include "record_file.h"
 
 namespace kaldor {
+namespace {
+
+// Whether the one file open was opened for a new record, which a file that
+// keeps no position still takes.
+bool opened_for_create = false;
+
+// The system's handle behind the C runtime's, which hands it over as an integer.
+HANDLE SystemHandle(int handle) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(handle));  // NOLINT(performance-no-int-to-ptr)
+}
+
+}  // namespace
 
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   // No name on the command line is longer than the command line.
@@ -30,6 +42,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   // Ordinary attributes: readable and writable, not read-only.
   const int handle = _wopen(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (handle < 0) *failure = ClassifyOpenError(errno);
+  opened_for_create = mode == OpenMode::kCreate;
   return handle;
 }
 
@@ -38,8 +51,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
 // fails with ERROR_LOCK_VIOLATION; a device, a pipe or a file system that
 // takes no lock fails otherwise, and is written as ever.
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
-  // The C runtime hands the system's handle over as an integer.
-  auto* const file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));  // NOLINT(performance-no-int-to-ptr)
+  const HANDLE file = SystemHandle(handle);
   const auto bytes = static_cast<std::uint64_t>(length == kToTheEndAndBeyond ? -1 : length);
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
@@ -51,7 +63,13 @@ LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length)
 }
 
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
-  if (_lseeki64(handle, offset, SEEK_SET) != offset) return false;
+  // A pipe or the console keeps no position: a new record goes in whole and
+  // in order; an update has no place to write its fields at.
+  if (GetFileType(SystemHandle(handle)) != FILE_TYPE_DISK) {
+    if (!opened_for_create || offset != 0) return false;
+  } else if (_lseeki64(handle, offset, SEEK_SET) != offset) {
+    return false;
+  }
   while (count > 0) {
     const unsigned int chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned int>(count);
     const int written = _write(handle, bytes, chunk);

@@ -242,14 +242,19 @@ TEST_F(DosLayer, FullDiskFailsAWriteThatMustGrowTheFile) {
   }
 }
 
-TEST_F(DosLayer, DeviceTakesTheRecordWithoutACut) {
+TEST_F(DosLayer, DeviceTakesANewRecordWithoutACutAndNoUpdate) {
   const Result run = Run({"NUL", "C", "1", "smith"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(dos_.device_bytes, "SMITH" + kBlank.substr(5));
-  // Raw mode set, no size read and nothing cut.
+  // Raw mode set; no seek, no size read and nothing cut.
   const std::vector<std::string> expected = {
-      "3D41", "4400", "4401", "5C00 0 4294967295", "4200", "4000", "5C01 0 4294967295", "3E00"};
+      "3D41", "4400", "4401", "5C00 0 4294967295", "4000", "5C01 0 4294967295", "3E00"};
   EXPECT_EQ(dos_.calls, expected);
+  dos_.device_bytes.clear();
+  const Result update = Run({"NUL", "U", "1", "smith"});
+  EXPECT_EQ(update.status, 5);
+  EXPECT_EQ(update.out, "\nProblem writing file NUL.  Terminating.");
+  EXPECT_EQ(dos_.device_bytes, "");
 }
 
 TEST(ClassifyDosOpenError, EveryCode) {

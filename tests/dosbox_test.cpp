@@ -87,6 +87,8 @@ std::vector<DosCase> Cases() {
       Same(" RECM.DAT C 1 " + kLongValue + "tail", "RECM.DAT"),  // cut at 126 bytes
       // What DOS must do its own way.
       Differs(" NUL C 1 smith", "NUL is DOS's null device: it takes the record", 0, "", std::nullopt, "NUL"),
+      Differs(" NUL U 1 smith", "a device has no place to write a field at", 5,
+              "\nProblem writing file NUL.  Terminating.", std::nullopt, "NUL"),
       Differs(" LONGNAMEFILE.DAT C 1 x", "DOS names have eight letters and three", 0, "",
               "X" + kBlank.substr(1), "LONGNAME.DAT"),
       Differs(" rec.dat C 1 x", "DOS names are in capitals", 0, "", "X" + kBlank.substr(1), "REC.DAT"),

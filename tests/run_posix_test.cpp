@@ -1,5 +1,6 @@
 // End-to-end cases that only a POSIX system has: permission bits, users,
 // devices and the file system's own limits.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +102,16 @@ TEST_F(Kaldor, CallerThatStoppedReadingStillGetsTheStatus) {
   close(pipe_ends[1]);
 }
 
+// What a pipe holds, read without waiting; `read_end` is closed.
+std::string Drain(int read_end) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = read(read_end, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  close(read_end);
+  return bytes;
+}
+
 TEST_F(Kaldor, FifoIsNeverWaitedForAndADeviceNeverCut) {
   ASSERT_EQ(mkfifo(Path("FIFO").c_str(), 0666), 0);
   // A hang would show as timeout's status, 124.
@@ -110,12 +121,33 @@ TEST_F(Kaldor, FifoIsNeverWaitedForAndADeviceNeverCut) {
   const ChildRun create = timed({"FIFO", "C", "1", "a"});
   EXPECT_EQ(create.status, 3) << "no reader: the open fails at once";
   EXPECT_EQ(create.out, "\nProblem opening file.  Terminating.");
+  // With a reader, a new record goes through in one plain write; an update
+  // has no offsets to write at, and writes nothing.
+  const int reader = open(Path("FIFO").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const ChildRun created = timed({"FIFO", "C", "1", "smith"});
+  EXPECT_EQ(created.status, 0);
+  EXPECT_EQ(created.out, "");
   const ChildRun update = timed({"FIFO", "U", "1", "a"});
-  EXPECT_EQ(update.status, 5) << "a pipe has no offsets to write at";
+  EXPECT_EQ(update.status, 5);
   EXPECT_EQ(update.out, "\nProblem writing file FIFO.  Terminating.");
+  EXPECT_EQ(Drain(reader), Put(kBlank, 0, "SMITH"));
   const ChildRun device = Run({"/dev/null", "C", "1", "a"});
   EXPECT_EQ(device.status, 0) << "a device is written, not cut";
   EXPECT_EQ(device.out, "");
+}
+
+TEST_F(Kaldor, StandardOutputThatIsAPipeGetsTheRecord) {
+  // kaldor /dev/stdout C 1 smith | od -c
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const ChildRun create = RunChildInto(Command({"/dev/stdout", "C", "1", "smith"}), dir_, pipe_ends[1]);
+  EXPECT_EQ(create.status, 0);
+  const ChildRun update = RunChildInto(Command({"/dev/stdout", "U", "1", "smith"}), dir_, pipe_ends[1]);
+  EXPECT_EQ(update.status, 5);
+  close(pipe_ends[1]);
+  EXPECT_EQ(Drain(pipe_ends[0]),
+            Put(kBlank, 0, "SMITH") + "\nProblem writing file /dev/stdout.  Terminating.");
 }
 
 // The kaldor that users get is loaded at a new address every run and needs

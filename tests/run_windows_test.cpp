@@ -117,6 +117,33 @@ TEST_F(Kaldor, FailedWriteIsReportedNotHiddenAsSuccess) {
   }
 }
 
+TEST_F(Kaldor, NamedPipeGetsANewRecordAndNoUpdate) {
+  const std::string name = "\\\\.\\pipe\\kaldor-test-" + std::to_string(GetCurrentProcessId());
+  // A new instance for each run, with room for a whole record, read once
+  // the run has ended.
+  const auto run_into_pipe = [&](const char* mode, std::string* got) {
+    const HANDLE pipe = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                         4096, 4096, 0, nullptr);
+    EXPECT_NE(pipe, INVALID_HANDLE_VALUE);
+    const ChildRun run = Run({name, mode, "1", "smith"});
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) got->append(buffer, read);
+    CloseHandle(pipe);
+    return run;
+  };
+  std::string created;
+  const ChildRun create = run_into_pipe("C", &created);
+  EXPECT_EQ(create.status, 0);
+  EXPECT_EQ(create.out, "");
+  EXPECT_EQ(created, Put(kBlank, 0, "SMITH"));
+  std::string updated;
+  const ChildRun update = run_into_pipe("U", &updated);
+  EXPECT_EQ(update.status, 5);
+  EXPECT_EQ(update.out, Console("\nProblem writing file " + name + ".  Terminating."));
+  EXPECT_EQ(updated, "");
+}
+
 // The whole point of the console's code page: a batch file saved in it hands
 // kaldor its own bytes, and they are what the record holds and the echo shows.
 TEST_F(Kaldor, BatchFileInTheConsoleCodePageStoresItsOwnBytes) {
