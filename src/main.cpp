@@ -35,8 +35,15 @@ int wmain(int argc, wchar_t** wide_argv) {
   const unsigned code_page = kaldor::ConsoleCodePage();
   char* next = bytes;
   for (int i = 0; i < argc; ++i) {
-    argv[i] = next;
     const std::size_t room = sizeof bytes - static_cast<std::size_t>(next - bytes);
+    // The command line's limit leaves room for every argument; should it
+    // not, the rest are empty rather than written past the end.
+    if (room == 0) {
+      static char empty[] = "";
+      argv[i] = empty;
+      continue;
+    }
+    argv[i] = next;
     next += kaldor::ToCodePage(wide_argv[i], code_page, next, room) + 1;
   }
   argv[argc] = nullptr;

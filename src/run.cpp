@@ -33,14 +33,39 @@ static_assert(kUsageLines[1].size() == 64);
 static_assert(kUsageLines[2].size() == 66 && kUsageLines[4].size() == 66 && kUsageLines[5].size() == 66 &&
               kUsageLines[6].size() == 66 && kUsageLines[7].size() == 66 && kUsageLines[8].size() == 66);
 
-// `kaldor --help`: the usage text's synopsis and argument lines, and where
-// the rest is told.
+// `kaldor --help`: enough to work from without the manual, in 24 lines of
+// at most 79 columns, a DOS screen. A test holds its field table to the
+// record layout.
+constexpr std::string_view kHelp =
+    "   KALDOR filename mode field# data1 field# data2 ...\n"
+    "Writes each value into its field of the one 312-byte record in filename.\n"
+    "  mode    C  a new record, blank but for the named fields (created if missing)\n"
+    "          U  changes the named fields of the existing record in place\n"
+    "  field#  1 to 16, as in the table below\n"
+    "  data1   upper-cased, placed at the left, blank-filled and cut to the width;\n"
+    "          field 3 takes month/day/year and stores MM-DD-YY (4/7/91: 04-07-91);\n"
+    "          field 16 always stores F\n"
+    "\n"
+    "field offset width  field offset width  field offset width  field offset width\n"
+    "    1      0    30      5     98     3      9    185    20     13    247    40\n"
+    "    2     30    20      6    101     4     10    205    30     14    287    20\n"
+    "    3     50     8      7    105    40     11    235     2     15    307     4\n"
+    "    4     58    40      8    145    40     12    237    10     16    311     1\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done: the record was written, or this help or the version was shown\n"
+    "  1  wrong arguments: the usage text and the arguments are shown\n"
+    "  2  the mode is neither C nor U\n"
+    "  3  the file is missing, refused, held by another program, or not opened\n"
+    "  4  a field number is not 1 to 16; nothing was written\n"
+    "  5  a write failed (a full disk), or this help could not be shown\n"
 #if defined(KALDOR_DOS)
-constexpr std::string_view kManual = "The manual, KALDOR.TXT, is beside KALDOR.EXE.";
+    "  6  the PC is older than a 386, or DOS older than 3.0\n"
+    "The manual, KALDOR.TXT, is beside KALDOR.EXE.\n";
 #elif defined(_WIN32)
-constexpr std::string_view kManual = "The manual, kaldor.txt, is beside kaldor.exe.";
+    "The manual, kaldor.txt, is beside kaldor.exe.\n";
 #else
-constexpr std::string_view kManual = "The manual: man kaldor";
+    "The manual: man kaldor\n";
 #endif
 
 void Put(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), out); }
@@ -80,21 +105,13 @@ int Stop(std::FILE* out, std::initializer_list<std::string_view> pieces, int sta
 
 // `kaldor --version` and `kaldor --help`, each only as the one argument: a
 // file name is a file name, so `kaldor --help C` creates a file of that name.
+// Asked for, the answer is the run's whole work: one that cannot be shown
+// is a failed write.
 int Tell(std::string_view option, std::FILE* out) {
   KeepRunningIfTheReaderLeaves();
-  if (option == "--version") {
-    Put(out, "kaldor " KALDOR_VERSION "\n");
-  } else {
-    for (std::size_t i = 2; i <= 7; ++i) {
-      Put(out, kUsageLines[i]);
-      Put(out, "\n");
-    }
-    Put(out, "\n");
-    Put(out, kManual);
-    Put(out, "\n");
-  }
-  (void)std::fflush(out);
-  return kDone;
+  Put(out, option == "--version" ? "kaldor " KALDOR_VERSION "\n" : kHelp);
+  const bool shown = std::fflush(out) == 0 && std::ferror(out) == 0;
+  return shown ? kDone : kWriteFailed;
 }
 
 int StopWithUsage(int argc, char** argv, std::FILE* out) {

@@ -36,7 +36,10 @@ struct DosCase {
 };
 
 const std::string kBlank = std::string(311, ' ') + "F";
-const std::string kHelpManual = "The manual, KALDOR.TXT, is beside KALDOR.EXE.\n";
+// The end of --help on DOS: its own status, and where its manual is.
+const std::string kHelpEnd =
+    "  6  the PC is older than a 386, or DOS older than 3.0\n"
+    "The manual, KALDOR.TXT, is beside KALDOR.EXE.\n";
 // COMMAND.COM passes at most 126 bytes after the program's name, and cuts
 // a longer command line there.
 constexpr std::size_t kLongestTail = 126;
@@ -71,7 +74,7 @@ std::vector<DosCase> Cases() {
       Same(" REC7.DAT \"\" 1 A", "REC7.DAT"),  // the mode shown as a zero byte
       Same(" NOFILE.DAT delete", "NOFILE.DAT"),
       Same(" --version"),
-      Differs(" --help", "the manual is KALDOR.TXT", 0, ""),
+      Differs(" --help", "status 6, and the manual is KALDOR.TXT", 0, ""),
       Same(" REC8.DAT C 1 smith 1 jones 65539 12/25/03 \" +2\" x 65537 last", "REC8.DAT"),
       Same(" REC9.DAT C 1 smith 17 x", "REC9.DAT", "kept"),
       Same(" REC9.DAT U 1 smith abc x", "REC9.DAT", "kept"),
@@ -235,7 +238,7 @@ TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
     EXPECT_EQ(Status(std::to_string(i)), c.dos_status);
     if (c.tail == " --help") {  // the rest as on Linux
       const std::string lines = linux.out.substr(0, linux.out.rfind("The manual"));
-      EXPECT_EQ(out, CrLf(lines + kHelpManual));
+      EXPECT_EQ(out, CrLf(lines + kHelpEnd));
       continue;
     }
     EXPECT_EQ(out, CrLf(c.dos_out));

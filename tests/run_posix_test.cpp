@@ -137,6 +137,18 @@ TEST_F(Kaldor, FifoIsNeverWaitedForAndADeviceNeverCut) {
   EXPECT_EQ(device.out, "");
 }
 
+TEST_F(Kaldor, HelpOrVersionThatCannotBeShownIsAFailedWrite) {
+  for (const char* option : {"--help", "--version"}) {
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(RunChildInto(Command({option}), dir_, full).status, 5) << option << " >/dev/full";
+    close(full);
+    // Standard output closed, as by >&-.
+    const ChildRun closed = RunUnder({"sh", "-c", "exec \"$@\" >&-", "sh"}, {option});
+    EXPECT_EQ(closed.status, 5) << option << " >&-";
+  }
+}
+
 TEST_F(Kaldor, StandardOutputThatIsAPipeGetsTheRecord) {
   // kaldor /dev/stdout C 1 smith | od -c
   int pipe_ends[2];

@@ -1,9 +1,14 @@
 // End-to-end: the built kaldor run in a temporary folder, with its exact
 // output, exit status and record bytes checked. These hold on every platform.
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kaldor_fixture.h"
+#include "record_layout.h"
 
 namespace kaldor::testing {
 namespace {
@@ -97,22 +102,12 @@ TEST_F(Kaldor, WrongArgumentCountPrintsUsageAndEchoesArguments) {
 }
 
 TEST_F(Kaldor, VersionAndHelpAreTheOnlyArgument) {
-  // The usage text's synopsis and argument lines, then where the manual is.
-  const std::size_t synopsis = kUsage.find("   KALDOR filename");
-  const std::string help = kUsage.substr(synopsis, kUsage.find(" KALDOR - ") - synopsis) +
-                           "\n"
-#ifdef _WIN32
-                           "The manual, kaldor.txt, is beside kaldor.exe.\n";
-#else
-                           "The manual: man kaldor\n";
-#endif
   const struct {
     std::vector<std::string> args;
     int status;
     std::string out;
   } cases[] = {
       {{"--version"}, 0, "kaldor " KALDOR_VERSION "\n"},
-      {{"--help"}, 0, help},
       {{"--Help"}, 1, kUsage + "Argument 1 = --Help\n"},
       {{"-h"}, 1, kUsage + "Argument 1 = -h\n"},
       {{"--help", "--version", "1"},
@@ -129,6 +124,49 @@ TEST_F(Kaldor, VersionAndHelpAreTheOnlyArgument) {
   // Before a mode, either is a file name.
   EXPECT_EQ(Run({"--help", "C"}).status, 0);
   EXPECT_EQ(ReadBytes(Path("--help")), kBlank);
+}
+
+// --help is enough to work from: the synopsis, the modes, every field with
+// its offset and width as the record has them, and every status, on one
+// screen of 24 lines of 79 columns.
+TEST_F(Kaldor, HelpFitsAScreenAndTellsTheFieldsAndStatuses) {
+  const ChildRun run = Run({"--help"});
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> lines;
+  std::istringstream text(run.out);
+  for (std::string line; std::getline(text, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_LE(line.size(), 79U) << line;
+    lines.push_back(line);
+  }
+  EXPECT_LE(lines.size(), 24U);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "   KALDOR filename mode field# data1 field# data2 ...");
+  std::map<int, std::pair<int, int>> fields;  // number: offset, width
+  std::set<std::string> statuses;
+  for (const std::string& line : lines) {
+    std::istringstream words(line);
+    std::vector<int> numbers;
+    for (int n = 0; words >> n;) numbers.push_back(n);
+    if (words.eof() && numbers.size() == 12) {
+      for (std::size_t i = 0; i < 12; i += 3) fields[numbers[i]] = {numbers[i + 1], numbers[i + 2]};
+    }
+    if (line.size() > 4 && line.compare(0, 2, "  ") == 0 && line[2] >= '0' && line[2] <= '9' && line[3] == ' ')
+      statuses.insert(line.substr(2, 1));
+  }
+  ASSERT_EQ(fields.size(), static_cast<std::size_t>(kFieldCount));
+  for (int number = 1; number <= kFieldCount; ++number) {
+    const FieldRow& row = kFieldTable[static_cast<std::size_t>(number - 1)];
+    EXPECT_EQ(fields[number], std::make_pair(static_cast<int>(row.offset), static_cast<int>(row.width))) << number;
+  }
+  EXPECT_EQ(statuses, (std::set<std::string>{"0", "1", "2", "3", "4", "5"}));
+  EXPECT_NE(run.out.find(Console("  mode    C  ")), std::string::npos);
+  EXPECT_NE(run.out.find(Console("          U  ")), std::string::npos);
+#ifdef _WIN32
+  EXPECT_EQ(lines.back(), "The manual, kaldor.txt, is beside kaldor.exe.");
+#else
+  EXPECT_EQ(lines.back(), "The manual: man kaldor");
+#endif
 }
 
 TEST_F(Kaldor, BadModeIsReportedBeforeTheFileIsTouched) {
