@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# doc_examples_test.sh KALDOR README MANUAL: runs every sh example of the
+# README (each ```sh block) and of the manual page's EXAMPLES (each .nf/.fi
+# block but the batch file's), each in a folder of its own that holds a
+# record REC.DAT, with this kaldor first on PATH, $name set and a nextprog
+# that does nothing. Each must end with status 0; a ```text block right
+# after an example is what it must print (blanks at line ends aside).
+set -u
+kaldor=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+readme=$2 manual=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/bin"
+ln -s "$kaldor" "$scratch/bin/kaldor"
+printf '#!/bin/sh\nexit 0\n' >"$scratch/bin/nextprog"
+chmod +x "$scratch/bin/nextprog"
+failed=0 ran=0
+
+# run NAME SCRIPT EXPECTED: runs one example.
+run() {
+  local dir=$scratch/$1 out status
+  mkdir "$dir"
+  (cd "$dir" && "$kaldor" REC.DAT C 1 old >/dev/null)
+  out=$(cd "$dir" && PATH="$scratch/bin:$PATH" name=smith sh -c "$2" 2>&1)
+  status=$?
+  ran=$((ran + 1))
+  if [ "$status" -ne 0 ]; then
+    printf 'FAILED (status %s): %s\n%s\n%s\n' "$status" "$1" "$2" "$out"
+    failed=$((failed + 1))
+  elif [ -n "$3" ] && [ "$(sed 's/ *$//' <<<"$out")" != "$(sed 's/ *$//' <<<"$3")" ]; then
+    printf 'FAILED (output): %s\n%s\nprinted:\n%s\nthe text shows:\n%s\n' "$1" "$2" "$out" "$3"
+    failed=$((failed + 1))
+  fi
+}
+
+# The README: a ```sh block, and the ```text block after it if one follows.
+block="" expected="" in="" count=0 pending=""
+while IFS= read -r line || [ -n "$line" ]; do
+  case $in:$line in
+    :'```sh') in=sh block="" ;;
+    :'```text') in=text expected="" ;;
+    sh:'```') in="" pending=$block count=$((count + 1)) ;;
+    text:'```') in=""; [ -n "$pending" ] && { run "readme-$count" "$pending" "$expected"; pending=""; } ;;
+    sh:*) block+=$line$'\n' ;;
+    text:*) expected+=$line$'\n' ;;
+    :'') ;;
+    :*) [ -n "$pending" ] && { run "readme-$count" "$pending" ""; pending=""; } ;;
+  esac
+done <"$readme"
+[ -n "$pending" ] && run "readme-$count" "$pending" ""
+
+# The manual's EXAMPLES, with groff's escapes for a hyphen and a blank undone.
+count=0
+while IFS= read -r -d $'\x01' example; do
+  count=$((count + 1))
+  case $example in *ERRORLEVEL*) continue ;; esac
+  run "manual-$count" "$example" ""
+done < <(sed -n '/^\.SH EXAMPLES/,/^\.SH /p' "$manual" |
+  awk '/^\.nf/ {on = 1; next} /^\.fi/ {on = 0; printf "\001"; next} on {gsub(/\\-/, "-"); gsub(/\\ /, " "); print}')
+
+echo "$((ran - failed)) passed, $failed failed"
+[ "$ran" -gt 0 ] && [ "$failed" -eq 0 ]
