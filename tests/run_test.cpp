@@ -151,13 +151,15 @@ TEST_F(Kaldor, HelpFitsAScreenAndTellsTheFieldsAndStatuses) {
     if (words.eof() && numbers.size() == 12) {
       for (std::size_t i = 0; i < 12; i += 3) fields[numbers[i]] = {numbers[i + 1], numbers[i + 2]};
     }
-    if (line.size() > 4 && line.compare(0, 2, "  ") == 0 && line[2] >= '0' && line[2] <= '9' && line[3] == ' ')
+    if (line.size() > 4 && line.compare(0, 2, "  ") == 0 && line[2] >= '0' && line[2] <= '9' &&
+        line[3] == ' ')
       statuses.insert(line.substr(2, 1));
   }
   ASSERT_EQ(fields.size(), static_cast<std::size_t>(kFieldCount));
   for (int number = 1; number <= kFieldCount; ++number) {
     const FieldRow& row = kFieldTable[static_cast<std::size_t>(number - 1)];
-    EXPECT_EQ(fields[number], std::make_pair(static_cast<int>(row.offset), static_cast<int>(row.width))) << number;
+    EXPECT_EQ(fields[number], std::make_pair(static_cast<int>(row.offset), static_cast<int>(row.width)))
+        << number;
   }
   EXPECT_EQ(statuses, (std::set<std::string>{"0", "1", "2", "3", "4", "5"}));
   EXPECT_NE(run.out.find(Console("  mode    C  ")), std::string::npos);
