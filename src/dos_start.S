@@ -51,7 +51,7 @@ too_old_dos:
   mov $needs, %dx
   mov $0x09, %ah           // a "$"-terminated text on standard output
   int $0x21
-  mov $0x4c06, %ax
+  mov $0x4c06, %ax         // status 6, kTooOld
   int $0x21
 
 needs:
