@@ -51,7 +51,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
 // fails with ERROR_LOCK_VIOLATION; a device, a pipe or a file system that
 // takes no lock fails otherwise, and is written as ever.
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
-  const HANDLE file = SystemHandle(handle);
+  HANDLE file = SystemHandle(handle);
   const auto bytes = static_cast<std::uint64_t>(length == kToTheEndAndBeyond ? -1 : length);
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
