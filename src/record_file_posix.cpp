@@ -19,21 +19,10 @@ bool opened_for_create = false;
 // one plain write of its bytes, in order. The open did not wait for a
 // reader; the write waits for room, as a write to a pipe does, and a reader
 // that leaves fails it (EPIPE) instead of ending the run.
-bool WriteInOrder(int handle, const char* bytes, std::size_t count) {
+void PrepareToWriteInOrder(int handle) {
   const int flags = fcntl(handle, F_GETFL);
   if (flags >= 0 && (flags & O_NONBLOCK) != 0) (void)fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
   (void)std::signal(SIGPIPE, SIG_IGN);
-  while (count > 0) {
-    const ssize_t written = write(handle, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) return false;
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 }  // namespace
@@ -77,13 +66,19 @@ LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length)
 }
 
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
+  bool positioned = true;
   while (count > 0) {
-    const ssize_t written = pwrite(handle, bytes, count, static_cast<off_t>(offset));
+    const ssize_t written =
+        positioned ? pwrite(handle, bytes, count, static_cast<off_t>(offset)) : write(handle, bytes, count);
     if (written < 0) {
       if (errno == EINTR) continue;
       // No position: a new record goes in whole and in order; an update has
       // no place to write its fields at.
-      if (errno == ESPIPE && opened_for_create && offset == 0) return WriteInOrder(handle, bytes, count);
+      if (errno == ESPIPE && positioned && opened_for_create && offset == 0) {
+        PrepareToWriteInOrder(handle);
+        positioned = false;
+        continue;
+      }
       return false;
     }
     if (written == 0) return false;
