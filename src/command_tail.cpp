@@ -59,4 +59,14 @@ int SplitCommandTail(char* tail, char** argv, int capacity) {
   }
 }
 
+char* TailOfCommandLine(char* line, const char* tail, int length) {
+  char* rest = line;
+  while (IsSeparator(*rest)) ++rest;
+  while (*rest != '\0' && !IsSeparator(*rest)) ++rest;
+  for (int i = 0; i < length; ++i) {
+    if (rest[i] != tail[i]) return nullptr;  // a line's zero byte ends the match too
+  }
+  return rest;
+}
+
 }  // namespace kaldor

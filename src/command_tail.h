@@ -8,6 +8,12 @@ namespace kaldor {
 /// The most bytes a command tail holds, and the most arguments it can give.
 inline constexpr int kCommandTailLength = 127;
 inline constexpr int kMostTailArguments = (kCommandTailLength + 1) / 2;
+/// A tail of this many bytes or more may be a longer line cut by the shell.
+inline constexpr int kFullTailLength = 126;
+/// The room for a whole command line from CMDLINE, its zero byte included,
+/// and the most arguments it can give.
+inline constexpr int kCommandLineSize = 1024;
+inline constexpr int kMostLineArguments = kCommandLineSize / 2;
 
 /// Splits the zero-terminated `tail` in place into arguments by the quoting
 /// rules of the Windows C runtime, so that a batch file means the same to
@@ -18,6 +24,12 @@ inline constexpr int kMostTailArguments = (kCommandTailLength + 1) / 2;
 /// kept, and the quoted part goes on. Stores a pointer to each argument in
 /// `argv`, at most `capacity`; returns how many there are.
 int SplitCommandTail(char* tail, char** argv, int capacity);
+
+/// Some shells put a line too long for the tail, whole, in CMDLINE: the
+/// program's name, then its tail. Returns where that tail starts in the
+/// zero-terminated `line` when it begins with exactly the `length` bytes of
+/// `tail`, and null when it does not (a CMDLINE left from another call).
+char* TailOfCommandLine(char* line, const char* tail, int length);
 
 }  // namespace kaldor
 

@@ -1,5 +1,7 @@
 // INT 21h itself. DOS keeps DS, SS, SP and BP, and every register it does not
-// answer in; it changes only the low 16 bits of those it does.
+// answer in; it changes only the low 16 bits of those it does. A resident
+// program on the way may not keep the high halves, so EBP, which the
+// compiler may hold an address in, is saved around the call whole.
 #include "dos_services.h"
 
 namespace kaldor {
@@ -11,7 +13,7 @@ void CallDos(DosRegisters& registers) {
     dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(registers.ds_dx));
   }
   std::uint8_t carry = 0;
-  asm volatile("int $0x21\n\tsetc %[carry]"
+  asm volatile("pushl %%ebp\n\tint $0x21\n\tpopl %%ebp\n\tsetc %[carry]"
                : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(dx), "+S"(registers.si),
                  "+D"(registers.di), [carry] "=qm"(carry)
                :

@@ -15,6 +15,10 @@
   .section .start, "ax"
   .globl _start
 _start:
+  mov $0x3000, %ax         // DOS version: AL major (0 on DOS 1), AH minor
+  int $0x21
+  mov %al, %bl             // kept for the way out of a DOS that is too old
+
   // The FLAGS test: bits 12-15 are always set on an 8086 and 80186, always
   // clear on a 286 in real mode; on a 386 bits 12-14 can be set.
   pushf
@@ -36,10 +40,7 @@ _start:
   test $0x7000, %ax
   jz too_old
   popf                     // the flags as DOS gave them
-
-  mov $0x3000, %ax         // DOS version: AL major, AH minor
-  int $0x21
-  cmp $3, %al
+  cmp $3, %bl
   jb too_old_dos
   jmp checked
 
@@ -51,11 +52,22 @@ too_old_dos:
   mov $needs, %dx
   mov $0x09, %ah           // a "$"-terminated text on standard output
   int $0x21
+  cmp $2, %bl
+  jb dos_1
   mov $0x4c06, %ax         // status 6, kTooOld
   int $0x21
+dos_1:
+  // DOS 1 has no call that ends with a status: INT 20h ends the program,
+  // with CS at the PSP, where DOS keeps an INT 20h at offset 0.
+  xor %ax, %ax
+  push %es
+  push %ax
+  lret
 
 needs:
-  .ascii "KALDOR needs a 386 or later and DOS 3.0 or later.\r\n$"
+  .ascii "\r\nKALDOR needs a 386 or later and DOS 3.0 or later.$"
+cmdline_name:
+  .ascii "CMDLINE="
 
   .arch i386
 checked:
@@ -74,6 +86,41 @@ checked:
   mov $dos_command_tail, %di
   mov $128, %cx
   rep movsb
+
+  // CMDLINE's value, where the environment (its segment at PSP:2Ch) has
+  // one that fits in dos_command_line with its zero byte. The environment
+  // is NAME=value texts, each ending with a zero byte, an empty one last.
+  mov 0x2c, %ax
+  test %ax, %ax
+  jz environment_read
+  mov %ax, %ds
+  xor %si, %si
+next_text:
+  cmp $0x8000, %si         // an environment has 32 KB at the most
+  jae environment_read
+  cmpb $0, (%si)
+  je environment_read
+  mov $cmdline_name, %di
+  mov $8, %cx
+  repe cmpsb
+  je copy_value
+  dec %si                  // back to the byte that differed, maybe the text's end
+skip_text:
+  lodsb
+  test %al, %al
+  jnz skip_text
+  jmp next_text
+copy_value:
+  mov $dos_command_line, %di
+  mov %es:dos_command_line_size, %cx
+copy_byte:
+  lodsb
+  stosb
+  test %al, %al
+  loopnz copy_byte
+  jz environment_read      // its zero byte was copied: it fits
+  movb $0, %es:dos_command_line
+environment_read:
   mov %cs, %ax
   mov %ax, %ds
 

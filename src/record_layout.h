@@ -49,11 +49,17 @@ constexpr const FieldRow* FindField(int number) {
   return number >= 1 && number <= kFieldCount ? &kFieldTable[number - 1] : nullptr;
 }
 
-/// A new record: 311 blanks, then the record marker.
+/// Makes `record` a new record: 311 blanks, then the record marker. Filled
+/// in place, so that no program keeps a copy of the record among its data.
+constexpr void MakeBlankRecord(std::array<char, kRecordLength>& record) {
+  record.fill(' ');
+  record.back() = kRecordMarker[0];
+}
+
+/// A new record, for what compares with one.
 inline constexpr std::array<char, kRecordLength> kBlankRecord = [] {
   std::array<char, kRecordLength> record{};
-  for (std::size_t i = 0; i + 1 < kRecordLength; ++i) record[i] = ' ';
-  record[kRecordLength - 1] = kRecordMarker[0];
+  MakeBlankRecord(record);
   return record;
 }();
 

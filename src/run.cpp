@@ -1,7 +1,6 @@
 #include "run.h"
 
 #include <array>
-#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <initializer_list>
@@ -121,10 +120,16 @@ int StopWithUsage(int argc, char** argv, std::FILE* out) {
     Put(out, "\n");
   }
   for (int i = 1; i < argc; ++i) {
+    // The argument's position in decimal, written from its last digit back.
     char number[16];
-    const auto converted = std::to_chars(number, number + sizeof number, i);
+    char* first = number + sizeof number;
+    unsigned n = static_cast<unsigned>(i);
+    do {
+      *--first = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
     Put(out, "Argument ");
-    Put(out, {number, static_cast<std::size_t>(converted.ptr - number)});
+    Put(out, {first, static_cast<std::size_t>(number + sizeof number - first)});
     Put(out, " = ");
     Put(out, argv[i]);
     Put(out, "\n");
@@ -189,7 +194,8 @@ int Run(int argc, char** argv, std::FILE* out) {
   // The pairs are applied in order to an image of the record, so a later pair
   // wins, a bad field number stops the run before the file is touched, and
   // only the bytes of the named fields are ever written back.
-  std::array<char, kRecordLength> record = kBlankRecord;
+  std::array<char, kRecordLength> record;
+  MakeBlankRecord(record);
   std::uint32_t written = create ? (1U << kFieldCount) - 1 : 0;
   for (int i = 3; i < argc; i += 2) {
     const int number = ReadInteger16(argv[i]);

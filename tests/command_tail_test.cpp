@@ -75,5 +75,32 @@ TEST(SplitCommandTail, StopsAtCapacity) {
   EXPECT_STREQ(argv[1], "b");
 }
 
+// CMDLINE counts only where it goes on from the very bytes of the tail; one
+// left from another call is never used.
+TEST(TailOfCommandLine, OnlyALineThatBeginsWithTheTail) {
+  const std::string tail = " REC.DAT C 1 " + std::string(113, 'v');  // 126 bytes, as the shell cut it
+  constexpr int kNone = -1;
+  const struct {
+    std::string line;
+    int at;  ///< where the tail starts in the line, after the name; kNone: not this call's line
+  } cases[] = {
+      // clang-format off
+      {"KALDOR" + tail + " 2 jones",               6},
+      {"  C:\\TOOLS\\KALDOR.EXE" + tail + " 2 x",  21},
+      {"KALDOR" + tail,                            6},      // no longer than the tail
+      {"KALDOR\t" + tail.substr(1),               kNone},  // another separator: other bytes
+      {"KALDOR" + tail.substr(0, 125),             kNone},  // shorter than the tail
+      {"KALDOR OTHER.DAT C 1 " + std::string(113, 'v'), kNone},  // another call's line
+      {"KALDOR  REC.DAT C 1 " + std::string(113, 'v'),  kNone},  // one blank more
+      {"",                                         kNone},
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    const char* found = TailOfCommandLine(line.data(), tail.data(), static_cast<int>(tail.size()));
+    EXPECT_EQ(found == nullptr ? kNone : found - line.data(), c.at) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace kaldor

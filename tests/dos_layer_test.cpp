@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,21 +17,45 @@
 namespace kaldor {
 namespace {
 
-// A DOS with one disk and the NUL device; one file open at a time, as the
-// run keeps it.
+// A DOS with one disk and the NUL and CLOCK$ devices; one file open at a
+// time, as the run keeps it. It answers as DOS does, and can play the drives
+// that answer otherwise and the failure of any one call.
 struct FakeDos {
   std::map<std::string, std::string> files;
   std::size_t free_bytes = 1 << 20;  ///< what the disk can still take
   int lock_error = 0;                ///< when not 0, every region lock fails with it
   std::vector<std::string> calls;    ///< each call by its AX (and a region's bytes)
-  std::string device_bytes;          ///< what was written to NUL
+  std::string device_bytes;          ///< what was written to a device
+  bool raw = false;                  ///< the device was set to raw mode
+
+  // Another program, or a drive that answers otherwise.
+  std::string failing;               ///< the kind of call that fails (see Kind), with `failing_error`
+  std::uint16_t failing_error = 0;
+  std::size_t failed_at = 0;         ///< how many calls were made when it failed; 0: it did not
+  std::string made_meanwhile;        ///< a file another program makes between the open and the make
+  bool seek_stops_at_end = false;    ///< a seek past the end lands at the end (DOSBox's disk images)
+  bool cut_ignored = false;          ///< a write of no bytes cuts nothing (DOSBox's disk images)
+  bool full_writes_vanish = false;   ///< a write to a full disk says it wrote all, and keeps nothing
 
   std::string name;
   std::uint32_t position = 0;
-  bool device = false;
+  std::uint16_t device_word = 0;  ///< 0 for a file
   bool open = false;
 
   static constexpr std::uint16_t kHandle = 5;
+
+  static std::string Kind(const DosRegisters& r) {
+    switch (r.ax >> 8) {
+      case 0x3D: return "open";
+      case 0x5B: return "make";
+      case 0x3E: return "close";
+      case 0x40: return r.cx == 0 ? "cut" : "write";
+      case 0x42: return (r.ax & 0xFF) == 2 ? "size" : "seek";
+      case 0x44: return (r.ax & 0xFF) == 0 ? "device" : "raw";
+      case 0x5C: return (r.ax & 0xFF) == 0 ? "lock" : "unlock";
+      default: return "other";
+    }
+  }
 
   void Fail(DosRegisters& r, std::uint16_t error) {
     r.ax = error;
@@ -42,18 +67,27 @@ struct FakeDos {
     std::snprintf(call, sizeof call, "%04X", r.ax);
     calls.emplace_back(call);
     r.carry = false;
+    const std::string kind = Kind(r);
+    if (kind == failing) {
+      if (kind == "close") open = false;  // the handle is gone all the same
+      if (failed_at == 0) failed_at = calls.size();
+      return Fail(r, failing_error);
+    }
     const std::uint16_t function = r.ax >> 8;
     const std::uint8_t al = r.ax & 0xFF;
     if (function == 0x3D || function == 0x5B) {
       const std::string wanted = static_cast<const char*>(r.ds_dx);
-      device = wanted == "NUL";
-      const bool exists = device || files.count(wanted) != 0;
+      // DOSBox's words: NUL a device with its high byte set, CLOCK$ the clock.
+      device_word = wanted == "NUL" ? 0x8084 : wanted == "CLOCK$" ? 0x8088 : 0;
+      if (function == 0x5B && wanted == made_meanwhile) files[wanted] = "theirs";
+      const bool exists = device_word != 0 || files.count(wanted) != 0;
       if (function == 0x3D && !exists) return Fail(r, 2);
       if (function == 0x5B && exists) return Fail(r, 80);
       if (function == 0x5B) files[wanted] = "";
       name = wanted;
       position = 0;
       open = true;
+      raw = false;
       r.ax = kHandle;
       return;
     }
@@ -64,18 +98,22 @@ struct FakeDos {
         open = false;
         return;
       case 0x40: {
-        if (device) {
+        if (device_word != 0) {
           device_bytes.append(static_cast<const char*>(r.ds_dx), r.cx);
           r.ax = r.cx;
           return;
         }
         if (r.cx == 0) {  // cuts or extends the file at its position
-          bytes.resize(position);
+          if (!cut_ignored) bytes.resize(position);
           return;
         }
         // A full disk takes what fits in the room left, and says how much.
         const std::size_t room =
             bytes.size() + free_bytes > position ? bytes.size() + free_bytes - position : 0;
+        if (full_writes_vanish && room < r.cx) {
+          r.ax = r.cx;
+          return;
+        }
         const std::size_t count = r.cx < room ? r.cx : room;
         if (position + count > bytes.size()) {
           free_bytes -= position + count - bytes.size();
@@ -88,13 +126,18 @@ struct FakeDos {
       }
       case 0x42: {
         const std::uint32_t offset = static_cast<std::uint32_t>(r.cx) << 16 | r.dx;
-        position = device ? 0 : al == 2 ? static_cast<std::uint32_t>(bytes.size()) + offset : offset;
+        const auto size = static_cast<std::uint32_t>(bytes.size());
+        position = device_word != 0 ? 0 : al == 2 ? size + offset : offset;
+        if (seek_stops_at_end && position > size) position = size;
         r.dx = static_cast<std::uint16_t>(position >> 16);
         r.ax = static_cast<std::uint16_t>(position);
         return;
       }
       case 0x44:
-        if (al == 0) r.dx = device ? 0x80 : 0x02;  // a device, or a file on drive C
+        if (al == 0) r.dx = device_word != 0 ? device_word : 0x0002;  // a device, or a file on drive C
+        // DOS takes only a device's low byte, and refuses a word with a high one.
+        if (al == 1 && (r.dx & 0xFF00) != 0) return Fail(r, 13);
+        if (al == 1) raw = (r.dx & 0x20) != 0;
         return;
       case 0x5C: {
         calls.back() += " " + std::to_string(static_cast<std::uint32_t>(r.cx) << 16 | r.dx) + " " +
@@ -151,9 +194,10 @@ TEST_F(DosLayer, CreateOpensWithoutCuttingWritesTheRecordThenCutsAndUnlocksBefor
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dos_.files["REC.DAT"], "SMITH" + kBlank.substr(5));
   // Open for writing, denying nobody; the device word; the whole file locked;
-  // the record written at 0; the size read and the tail cut; the unlock; the close.
+  // the record written at 0; the size read, the tail cut and the size read
+  // again; the unlock; the close.
   const std::vector<std::string> expected = {"3D41", "4400", "5C00 0 4294967295", "4200", "4000", "4202",
-                                             "4200", "4000", "5C01 0 4294967295", "3E00"};
+                                             "4200", "4000", "4202", "5C01 0 4294967295", "3E00"};
   EXPECT_EQ(dos_.calls, expected);
 }
 
@@ -170,8 +214,10 @@ TEST_F(DosLayer, UpdateOpensForReadingAndWritingAndLocksEachRunOfFields) {
   EXPECT_EQ(Run({"REC.DAT", "U", "2", "jones", "1", "smith", "16", "x"}).status, 0);
   EXPECT_EQ(dos_.files["REC.DAT"],
             "SMITH" + std::string(25, ' ') + "JONES" + std::string(15, ' ') + std::string(261, '.') + "F");
-  const std::vector<std::string> expected = {"3D42", "4400", "5C00 0 50", "5C00 311 1", "4200", "4000",
-                                             "4200", "4000", "5C01 0 50", "5C01 311 1", "3E00"};
+  // Field 16 lies past what was written: the size is read first. Before the
+  // close the size is read again, to see the last write reach the disk.
+  const std::vector<std::string> expected = {"3D42", "4400", "5C00 0 50", "5C00 311 1", "4200", "4000", "4202",
+                                             "4200", "4000", "4202", "5C01 0 50",  "5C01 311 1", "3E00"};
   EXPECT_EQ(dos_.calls, expected);
   dos_.calls.clear();
   EXPECT_EQ(Run({"GONE.DAT", "U", "1", "x"}).out, "\nFile GONE.DAT does not exist.");
@@ -246,6 +292,7 @@ TEST_F(DosLayer, DeviceTakesANewRecordWithoutACutAndNoUpdate) {
   const Result run = Run({"NUL", "C", "1", "smith"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(dos_.device_bytes, "SMITH" + kBlank.substr(5));
+  EXPECT_TRUE(dos_.raw) << "no byte of the record is read as a control character";
   // Raw mode set; no seek, no size read and nothing cut.
   const std::vector<std::string> expected = {
       "3D41", "4400", "4401", "5C00 0 4294967295", "4000", "5C01 0 4294967295", "3E00"};
@@ -255,6 +302,170 @@ TEST_F(DosLayer, DeviceTakesANewRecordWithoutACutAndNoUpdate) {
   EXPECT_EQ(update.status, 5);
   EXPECT_EQ(update.out, "\nProblem writing file NUL.  Terminating.");
   EXPECT_EQ(dos_.device_bytes, "");
+}
+
+TEST_F(DosLayer, TheClockDeviceIsRefusedUntouched) {
+  for (const char* mode : {"C", "U"}) {
+    dos_.calls.clear();
+    const Result run = Run({"CLOCK$", mode, "1", "120000"});
+    EXPECT_EQ(run.status, 3) << mode;
+    EXPECT_EQ(run.out, "\nAccess has been denied to file CLOCK$.");
+    EXPECT_EQ(dos_.device_bytes, "");
+    const std::vector<std::string> expected = {mode[0] == 'C' ? "3D41" : "3D42", "4400", "3E00"};
+    EXPECT_EQ(dos_.calls, expected);
+  }
+}
+
+TEST_F(DosLayer, AWildcardNameIsRefusedBeforeDosSeesIt) {
+  for (const char* name : {"A*.DAT", "REC?.DAT", "*"}) {
+    const Result run = Run({name, "C", "1", "x"});
+    EXPECT_EQ(run.status, 3) << name;
+    EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.");
+  }
+  EXPECT_EQ(dos_.calls, std::vector<std::string>{});
+}
+
+TEST_F(DosLayer, AFileMadeByAnotherProgramBetweenTheOpenAndTheMakeIsOpenedAfterAll) {
+  dos_.made_meanwhile = "NEW.DAT";
+  EXPECT_EQ(Run({"NEW.DAT", "C", "1", "smith"}).status, 0);
+  EXPECT_EQ(dos_.files["NEW.DAT"], "SMITH" + kBlank.substr(5));
+  ASSERT_GE(dos_.calls.size(), 3U);
+  EXPECT_EQ(dos_.calls[1], "5B00");
+  EXPECT_EQ(dos_.calls[2], "3D41");
+}
+
+TEST_F(DosLayer, AFileOver64KibIsCutWholeSizeRead) {
+  dos_.files["BIG.DAT"] = std::string(65536 + 312, 'x');
+  EXPECT_EQ(Run({"BIG.DAT", "C"}).status, 0);
+  EXPECT_EQ(dos_.files["BIG.DAT"], kBlank);
+}
+
+// What a failure of each call DOS makes must give: the status, and the file
+// as the other systems leave it in the same failure.
+TEST_F(DosLayer, FailureOfEachCall) {
+  const std::string old = std::string(311, '.') + "F";
+  const std::string created = "SMITH" + kBlank.substr(5);
+  const std::string updated = "SMITH" + std::string(25, ' ') + old.substr(30);
+  const std::string refused = "\nAccess has been denied to file REC.DAT.";
+  const std::string unwritten = "\nProblem writing file REC.DAT.  Terminating.";
+  const struct {
+    const char* call;
+    std::uint16_t error;
+    std::vector<std::string> args;
+    std::optional<std::string> before;  ///< none: no file
+    int status;
+    std::string out;
+    std::optional<std::string> left;
+  } cases[] = {
+      // clang-format off
+      {"open",   5,  {"C", "1", "smith"},  old,          3, refused, old},
+      {"open",   4,  {"U", "1", "smith"},  old,          3, "\nProblem opening file.  Terminating.", old},
+      {"make",   3,  {"C", "1", "smith"},  std::nullopt, 3, "\nFile REC.DAT does not exist.", std::nullopt},
+      {"make",   5,  {"C", "1", "smith"},  std::nullopt, 3, refused, std::nullopt},
+      {"device", 1,  {"U", "1", "smith"},  old,          0, "", updated},     // written as a file
+      {"lock",   1,  {"U", "1", "smith"},  old,          0, "", updated},     // no SHARE
+      {"seek",   25, {"U", "1", "smith"},  old,          5, unwritten, old},  // seek error
+      {"seek",   25, {"C", "1", "smith"},  old,          5, unwritten, old},
+      {"write",  29, {"C", "1", "smith"},  old,          5, unwritten, old},  // write fault
+      {"write",  29, {"U", "1", "smith"},  old,          5, unwritten, old},
+      {"size",   25, {"U", "16", "x"},     old,          5, unwritten, old},  // before a write past the first
+      {"size",   25, {"U", "1", "smith"},  old,          5, unwritten, updated},  // after the last write
+      {"size",   25, {"C", "1", "smith"},  old + "tail", 5, unwritten, created + "tail"},
+      {"cut",    5,  {"C", "1", "smith"},  old + "tail", 5, unwritten, created + "tail"},
+      {"unlock", 1,  {"U", "1", "smith"},  old,          0, "", updated},     // the close lets go
+      {"close",  6,  {"U", "1", "smith"},  old,          5, unwritten, updated},
+      {"close",  6,  {"C", "1", "smith"},  std::nullopt, 5, unwritten, created},
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    dos_.files.clear();
+    if (c.before) dos_.files["REC.DAT"] = *c.before;
+    dos_.failing = c.call;
+    dos_.failing_error = c.error;
+    dos_.failed_at = 0;
+    dos_.calls.clear();
+    std::vector<std::string> args = {"REC.DAT"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result run = Run(args);
+    const std::string what = std::string(c.call) + " fails, " + c.args[0];
+    EXPECT_EQ(run.status, c.status) << what;
+    EXPECT_EQ(run.out, c.out) << what;
+    const auto found = dos_.files.find("REC.DAT");
+    EXPECT_EQ(found == dos_.files.end() ? std::nullopt : std::optional<std::string>(found->second), c.left) << what;
+    EXPECT_FALSE(dos_.open) << what;
+    // A failure ends the run at once: nothing more is asked of the file but
+    // the unlocks and the close.
+    EXPECT_NE(dos_.failed_at, 0U) << what;
+    if (c.status == 0) continue;
+    for (std::size_t i = dos_.failed_at; i < dos_.calls.size(); ++i) {
+      EXPECT_TRUE(dos_.calls[i].rfind("5C01", 0) == 0 || dos_.calls[i] == "3E00") << what << ": " << dos_.calls[i];
+    }
+  }
+}
+
+// Drives that answer otherwise than DOS does: each gives the record the other
+// systems give, or a failed write, never status 0 over a wrong record.
+TEST_F(DosLayer, DrivesThatAnswerOtherwise) {
+  const std::string old = std::string(311, '.') + "F";
+  const std::string created = "SMITH" + kBlank.substr(5);
+  const struct {
+    const char* drive;
+    bool stops, ignores_cut, vanishes;
+    std::vector<std::string> args;
+    std::string before;
+    int status;
+    std::string left;
+  } cases[] = {
+      // clang-format off
+      // A seek past the end stops there: the gap is filled with zero bytes.
+      {"seek stops", true, false, false, {"U", "5", "abc"}, "0123456789", 0,
+       "0123456789" + std::string(88, '\0') + "ABC"},
+      {"seek stops", true, false, false, {"U", "2", "jones"}, "", 0,
+       std::string(30, '\0') + "JONES" + std::string(15, ' ')},
+      {"seek stops", true, false, false, {"U", "1", "smith", "16", "x"}, "short", 0,
+       "SMITH" + std::string(25, ' ') + std::string(281, '\0') + "F"},
+      // A cut that cuts nothing is a failed write; the record is there all the same.
+      {"cut ignored", false, true, false, {"C", "1", "smith"}, std::string(1000, 'x'), 5,
+       created + std::string(688, 'x')},
+      {"cut ignored", false, true, false, {"C", "1", "smith"}, old, 0, created},
+      // A full disk that says it wrote what it never kept.
+      {"full", false, false, true, {"C", "1", "smith"}, "", 5, ""},
+      {"full", false, false, true, {"U", "2", "jones"}, "", 5, ""},
+      {"full", false, false, true, {"U", "16", "x"}, "0123456789", 5, "0123456789"},
+      {"full", false, false, true, {"C", "1", "smith"}, old, 0, created},
+      {"full", false, false, true, {"U", "1", "smith"}, old, 0, "SMITH" + std::string(25, ' ') + old.substr(30)},
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    dos_.files = {{"REC.DAT", c.before}};
+    dos_.free_bytes = c.vanishes ? 0 : 1 << 20;
+    dos_.seek_stops_at_end = c.stops;
+    dos_.cut_ignored = c.ignores_cut;
+    dos_.full_writes_vanish = c.vanishes;
+    std::vector<std::string> args = {"REC.DAT"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result run = Run(args);
+    const std::string what = std::string(c.drive) + ": " + c.args[0] + " " + c.args[1];
+    EXPECT_EQ(run.status, c.status) << what;
+    EXPECT_EQ(run.out, c.status == 0 ? "" : "\nProblem writing file REC.DAT.  Terminating.") << what;
+    EXPECT_EQ(dos_.files["REC.DAT"], c.left) << what;
+  }
+}
+
+// The layer itself, past what one run asks of it: a seek that lands short of
+// its offset (a write before it vanished on a full disk) fails the write.
+TEST_F(DosLayer, ASeekCountsOnlyWhereItLands) {
+  dos_.files["REC.DAT"] = "";
+  dos_.free_bytes = 0;
+  dos_.seek_stops_at_end = true;
+  dos_.full_writes_vanish = true;
+  OpenFailure failure = OpenFailure::kOther;
+  const int handle = OpenRecordFile("REC.DAT", OpenMode::kUpdate, &failure);
+  ASSERT_GE(handle, 0);
+  EXPECT_TRUE(WriteRecordBytes(handle, 0, kBlank.data(), kBlank.size())) << "said to be written";
+  EXPECT_FALSE(WriteRecordBytes(handle, 100, "X", 1)) << "the seek to 100 landed at 0";
+  EXPECT_FALSE(CloseRecordFile(handle));
+  EXPECT_EQ(dos_.files["REC.DAT"], "");
 }
 
 TEST(ClassifyDosOpenError, EveryCode) {
