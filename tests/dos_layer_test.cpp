@@ -29,13 +29,13 @@ struct FakeDos {
   bool raw = false;                  ///< the device was set to raw mode
 
   // Another program, or a drive that answers otherwise.
-  std::string failing;               ///< the kind of call that fails (see Kind), with `failing_error`
+  std::string failing;  ///< the kind of call that fails (see Kind), with `failing_error`
   std::uint16_t failing_error = 0;
-  std::size_t failed_at = 0;         ///< how many calls were made when it failed; 0: it did not
-  std::string made_meanwhile;        ///< a file another program makes between the open and the make
-  bool seek_stops_at_end = false;    ///< a seek past the end lands at the end (DOSBox's disk images)
-  bool cut_ignored = false;          ///< a write of no bytes cuts nothing (DOSBox's disk images)
-  bool full_writes_vanish = false;   ///< a write to a full disk says it wrote all, and keeps nothing
+  std::size_t failed_at = 0;        ///< how many calls were made when it failed; 0: it did not
+  std::string made_meanwhile;       ///< a file another program makes between the open and the make
+  bool seek_stops_at_end = false;   ///< a seek past the end lands at the end (DOSBox's disk images)
+  bool cut_ignored = false;         ///< a write of no bytes cuts nothing (DOSBox's disk images)
+  bool full_writes_vanish = false;  ///< a write to a full disk says it wrote all, and keeps nothing
 
   std::string name;
   std::uint32_t position = 0;
@@ -46,14 +46,22 @@ struct FakeDos {
 
   static std::string Kind(const DosRegisters& r) {
     switch (r.ax >> 8) {
-      case 0x3D: return "open";
-      case 0x5B: return "make";
-      case 0x3E: return "close";
-      case 0x40: return r.cx == 0 ? "cut" : "write";
-      case 0x42: return (r.ax & 0xFF) == 2 ? "size" : "seek";
-      case 0x44: return (r.ax & 0xFF) == 0 ? "device" : "raw";
-      case 0x5C: return (r.ax & 0xFF) == 0 ? "lock" : "unlock";
-      default: return "other";
+      case 0x3D:
+        return "open";
+      case 0x5B:
+        return "make";
+      case 0x3E:
+        return "close";
+      case 0x40:
+        return r.cx == 0 ? "cut" : "write";
+      case 0x42:
+        return (r.ax & 0xFF) == 2 ? "size" : "seek";
+      case 0x44:
+        return (r.ax & 0xFF) == 0 ? "device" : "raw";
+      case 0x5C:
+        return (r.ax & 0xFF) == 0 ? "lock" : "unlock";
+      default:
+        return "other";
     }
   }
 
@@ -196,8 +204,9 @@ TEST_F(DosLayer, CreateOpensWithoutCuttingWritesTheRecordThenCutsAndUnlocksBefor
   // Open for writing, denying nobody; the device word; the whole file locked;
   // the record written at 0; the size read, the tail cut and the size read
   // again; the unlock; the close.
-  const std::vector<std::string> expected = {"3D41", "4400", "5C00 0 4294967295", "4200", "4000", "4202",
-                                             "4200", "4000", "4202", "5C01 0 4294967295", "3E00"};
+  const std::vector<std::string> expected = {
+      "3D41", "4400", "5C00 0 4294967295", "4200", "4000", "4202", "4200",
+      "4000", "4202", "5C01 0 4294967295", "3E00"};
   EXPECT_EQ(dos_.calls, expected);
 }
 
@@ -216,8 +225,9 @@ TEST_F(DosLayer, UpdateOpensForReadingAndWritingAndLocksEachRunOfFields) {
             "SMITH" + std::string(25, ' ') + "JONES" + std::string(15, ' ') + std::string(261, '.') + "F");
   // Field 16 lies past what was written: the size is read first. Before the
   // close the size is read again, to see the last write reach the disk.
-  const std::vector<std::string> expected = {"3D42", "4400", "5C00 0 50", "5C00 311 1", "4200", "4000", "4202",
-                                             "4200", "4000", "4202", "5C01 0 50",  "5C01 311 1", "3E00"};
+  const std::vector<std::string> expected = {"3D42",      "4400",       "5C00 0 50", "5C00 311 1", "4200",
+                                             "4000",      "4202",       "4200",      "4000",       "4202",
+                                             "5C01 0 50", "5C01 311 1", "3E00"};
   EXPECT_EQ(dos_.calls, expected);
   dos_.calls.clear();
   EXPECT_EQ(Run({"GONE.DAT", "U", "1", "x"}).out, "\nFile GONE.DAT does not exist.");
@@ -391,14 +401,16 @@ TEST_F(DosLayer, FailureOfEachCall) {
     EXPECT_EQ(run.status, c.status) << what;
     EXPECT_EQ(run.out, c.out) << what;
     const auto found = dos_.files.find("REC.DAT");
-    EXPECT_EQ(found == dos_.files.end() ? std::nullopt : std::optional<std::string>(found->second), c.left) << what;
+    EXPECT_EQ(found == dos_.files.end() ? std::nullopt : std::optional<std::string>(found->second), c.left)
+        << what;
     EXPECT_FALSE(dos_.open) << what;
     // A failure ends the run at once: nothing more is asked of the file but
     // the unlocks and the close.
     EXPECT_NE(dos_.failed_at, 0U) << what;
     if (c.status == 0) continue;
     for (std::size_t i = dos_.failed_at; i < dos_.calls.size(); ++i) {
-      EXPECT_TRUE(dos_.calls[i].rfind("5C01", 0) == 0 || dos_.calls[i] == "3E00") << what << ": " << dos_.calls[i];
+      EXPECT_TRUE(dos_.calls[i].rfind("5C01", 0) == 0 || dos_.calls[i] == "3E00")
+          << what << ": " << dos_.calls[i];
     }
   }
 }

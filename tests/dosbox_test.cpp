@@ -3,6 +3,9 @@
 // %ERRORLEVEL%: an IF ERRORLEVEL chain keeps it), and each case is compared
 // with what this build's kaldor gives for the same arguments, split from the
 // same command line. Where DOS must differ, the case says what DOS gives.
+// Besides the host folder, DOSBox's own FAT floppy image (whose seeks stop at
+// a file's end and whose cuts cut nothing) and a host folder that is full
+// (where DOSBox says a write was done that never reached the disk).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Where a case's record file lies.
+enum class Drive {
+  kHost,   ///< C:, a host folder
+  kImage,  ///< A:, a FAT floppy image
+  kFull,   ///< C:\FULL, a host folder with no room left
+};
+
 struct DosCase {
   std::string tail;                   ///< the command line after KALDOR, as the batch file gives it
   std::string file;                   ///< the record file it names, read back on both sides
@@ -33,6 +43,8 @@ struct DosCase {
   std::string dos_out;                    ///< with line feeds; CR LF on the DOS side
   std::optional<std::string> dos_record;  ///< the bytes DOS leaves in `dos_file`; none: no file
   std::string dos_file;                   ///< the name DOS gives the file, when not `file`
+  Drive drive = Drive::kHost;             ///< where `dos_file` lies
+  std::optional<std::string> cmdline;     ///< CMDLINE while the case runs; none: not set
 };
 
 const std::string kBlank = std::string(311, ' ') + "F";
@@ -44,16 +56,41 @@ const std::string kHelpEnd =
 // a longer command line there.
 constexpr std::size_t kLongestTail = 126;
 const std::string kLongValue(kLongestTail - std::string(" RECL.DAT C 1 ").size(), 'v');
-
+// A 126-byte tail whose last pair is field 15: all of it reaches the program.
+const std::string kFullTail = " RECN.DAT C 1 " + std::string(kLongestTail - 21, 'v') + " 15 abc";
+// A line longer than the tail, which the shell cuts.
+const std::string kLongTail = " RECO.DAT C 1 " + kLongValue + " 2 jones 15 abc";
+const std::string kOld = std::string(311, '.') + "F";
+const std::string kSmith = "SMITH" + kBlank.substr(5);
+const char* const kFull = "\nProblem writing file FULL\\";
 // A case in which DOS gives what Linux gives.
 DosCase Same(std::string tail, std::string file = "", std::optional<std::string> before = std::nullopt) {
-  return {std::move(tail), std::move(file), std::move(before), nullptr, -1, "", std::nullopt, ""};
+  return {std::move(tail), std::move(file), std::move(before), nullptr, -1, "", std::nullopt, "",
+          Drive::kHost,    std::nullopt};
+}
+
+// A case on another drive, `file` there holding `before` first (none: no
+// file), and what DOS must give there: the status, the output and the record.
+DosCase OnDrive(Drive drive, std::string file, std::string args, std::optional<std::string> before,
+                int status, std::string out, std::optional<std::string> record) {
+  const std::string name = (drive == Drive::kImage ? "A:" : "FULL\\") + file;
+  return {" " + name + args, file,   std::move(before),
+          "another drive",   status, std::move(out),
+          std::move(record), file,   drive,
+          std::nullopt};
+}
+
+// A case whose CMDLINE is `cmdline` while it runs.
+DosCase WithCommandLine(DosCase c, std::string cmdline) {
+  c.cmdline = std::move(cmdline);
+  return c;
 }
 
 // A case in which DOS must differ, `why`, and what it gives instead.
 DosCase Differs(std::string tail, const char* why, int status, std::string out,
                 std::optional<std::string> record = std::nullopt, std::string file = "") {
-  return {std::move(tail), file, std::nullopt, why, status, std::move(out), std::move(record), file};
+  return {std::move(tail),   file, std::nullopt, why,         status, std::move(out),
+          std::move(record), file, Drive::kHost, std::nullopt};
 }
 
 std::vector<DosCase> Cases() {
@@ -88,6 +125,13 @@ std::vector<DosCase> Cases() {
       Same(" RECG.DAT C 1 \"a \"\"b\"\" c\" 2 a\\\"b\\\" 4 \"\" 6 50%% 7 %%s%%n", "RECG.DAT"),
       Same(" RECL.DAT C 1 " + kLongValue, "RECL.DAT"),
       Same(" RECM.DAT C 1 " + kLongValue + "tail", "RECM.DAT"),  // cut at 126 bytes
+      Same(kFullTail, "RECN.DAT"),
+      // A longer line from CMDLINE only where it goes on from the tail.
+      WithCommandLine(Same(kLongTail, "RECO.DAT"), "KALDOR" + kLongTail),
+      WithCommandLine(Same(" RECR.DAT" + kLongTail.substr(9), "RECR.DAT"),
+                      "KALDOR RECP.DAT" + kLongTail.substr(9)),  // another call's
+      WithCommandLine(Same(" RECQ.DAT C 1 smith", "RECQ.DAT"),
+                      "KALDOR RECQ.DAT C 1 smith 2 jones"),  // not full
       // What DOS must do its own way.
       Differs(" NUL C 1 smith", "NUL is DOS's null device: it takes the record", 0, "", std::nullopt, "NUL"),
       Differs(" NUL U 1 smith", "a device has no place to write a field at", 5,
@@ -100,6 +144,32 @@ std::vector<DosCase> Cases() {
               "\nFile NODIR\\REC.DAT does not exist.", std::nullopt, "NODIR\\REC.DAT"),
       Differs(" Q:REC.DAT C", "Q: is a drive, and there is none", 3, "\nFile Q:REC.DAT does not exist.",
               std::nullopt, "Q:REC.DAT"),
+      Differs(" A*.DAT C 1 x", "DOS has no name with a wildcard", 3, "\nProblem opening file.  Terminating.",
+              std::nullopt, "A*.DAT"),
+      Differs(" REC?.DAT U 1 x", "DOS has no name with a wildcard", 3,
+              "\nProblem opening file.  Terminating.", std::nullopt, "REC?.DAT"),
+      // The floppy image: the gap before a field past the end is zero bytes,
+      // as on Linux; a create over a longer file cannot cut it there.
+      OnDrive(Drive::kImage, "SHORT.DAT", " U 5 abc", std::string(10, 's'), 0, "",
+              std::string(10, 's') + std::string(88, '\0') + "ABC"),
+      OnDrive(Drive::kImage, "EMPTY.DAT", " U 2 jones", "", 0, "",
+              std::string(30, '\0') + "JONES" + std::string(15, ' ')),
+      OnDrive(Drive::kImage, "OLD.DAT", " C 1 smith", std::string(1000, 'x'), 5,
+              "\nProblem writing file A:OLD.DAT.  Terminating.", kSmith + std::string(688, 'x')),
+      OnDrive(Drive::kImage, "REC.DAT", " C 1 smith", kOld, 0, "", kSmith),
+      OnDrive(Drive::kImage, "NEW.DAT", " C 1 smith", std::nullopt, 0, "", kSmith),
+      OnDrive(Drive::kImage, "UPD.DAT", " U 1 smith 16 x", kOld, 0, "",
+              "SMITH" + std::string(25, ' ') + kOld.substr(30)),
+      // The full folder: no status 0 for what never reached the disk.
+      OnDrive(Drive::kFull, "NEW.DAT", " C 1 smith", std::nullopt, 5,
+              kFull + std::string("NEW.DAT.  Terminating."), ""),
+      OnDrive(Drive::kFull, "EMPTY.DAT", " C 1 smith", "", 5, kFull + std::string("EMPTY.DAT.  Terminating."),
+              ""),
+      OnDrive(Drive::kFull, "EMPTYU.DAT", " U 1 smith", "", 5,
+              kFull + std::string("EMPTYU.DAT.  Terminating."), ""),
+      OnDrive(Drive::kFull, "OLD.DAT", " C 1 smith", kOld, 0, "", kSmith),
+      OnDrive(Drive::kFull, "UPD.DAT", " U 1 smith", kOld, 0, "",
+              "SMITH" + std::string(25, ' ') + kOld.substr(30)),
   };
 }
 
@@ -111,9 +181,10 @@ std::vector<std::string> Arguments(const DosCase& c) {
     tail.push_back(c.tail[i]);
     if (c.tail[i] == '%' && i + 1 < c.tail.size() && c.tail[i + 1] == '%') ++i;
   }
-  if (tail.size() > kLongestTail) tail.resize(kLongestTail);
-  char* argv[kMostTailArguments];
-  const int count = SplitCommandTail(tail.data(), argv, kMostTailArguments);
+  // The whole line where CMDLINE holds it, else what the shell cuts it to.
+  if (tail.size() > kLongestTail && c.cmdline != "KALDOR" + c.tail) tail.resize(kLongestTail);
+  char* argv[kMostLineArguments];
+  const int count = SplitCommandTail(tail.data(), argv, kMostLineArguments);
   return {argv, argv + count};
 }
 
@@ -139,22 +210,45 @@ class DosBox : public ::testing::Test {
     fs::create_directories(Drive());
     fs::create_directories(Linux());
     for (const fs::path& dir : {Drive(), Linux()}) fs::create_directory(dir / "SUBDIR");
+    // The floppy image, made and filled by the FAT tools; the full folder, a
+    // small file system of its own (root only: without it those cases are left out).
+    const ChildRun made = RunChild({"mkfs.fat", "-C", Image().string(), "1440"}, *top_);
+    image_made_ = new std::string(made.status == 0 ? "" : "mkfs.fat: " + made.out + made.err);
+    fs::create_directory(Drive() / "FULL");
+    full_ = RunChild({"mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", (Drive() / "FULL").string()}, *top_)
+                .status == 0;
     const std::vector<DosCase> cases = Cases();
     std::ofstream batch(Drive() / "CASES.BAT", std::ios::binary);
     batch << "@ECHO OFF\r\n";
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const DosCase& c = cases[i];
+      if (c.drive == Drive::kFull && !full_) continue;
       if (c.before) {
-        WriteBytes(Drive() / c.file, *c.before);
-        WriteBytes(Linux() / c.file, *c.before);
+        if (c.drive == Drive::kImage) {
+          WriteBytes(*top_ / c.file, *c.before);
+          (void)RunChild({"mcopy", "-i", Image().string(), (*top_ / c.file).string(), "::"}, *top_);
+        } else {
+          WriteBytes((c.drive == Drive::kFull ? Drive() / "FULL" : Drive()) / c.file, *c.before);
+          WriteBytes(Linux() / c.file, *c.before);
+        }
       }
+      if (c.cmdline) batch << "SET CMDLINE=" << *c.cmdline << "\r\n";
       batch << "KALDOR" << c.tail << " > O" << i << ".TXT\r\n" << StatusLines(std::to_string(i));
+      if (c.cmdline) batch << "SET CMDLINE=\r\n";
     }
-    // A DOS older than 3.0 is told so and touches nothing.
+    if (full_) {  // what is left of it, taken
+      std::ofstream fill(Drive() / "FULL" / "FILL", std::ios::binary);
+      const std::string block(4096, 'f');
+      for (int i = 0; i < 64 && fill.write(block.data(), block.size()).flush(); ++i) {
+      }
+    }
+    // A DOS older than 3.0 is told so and touches nothing; DOS 1 has no
+    // status to give, and the batch file goes on.
     batch << "VER SET 2 11\r\nKALDOR OLD.DAT C > OLD.TXT\r\n" << StatusLines("OLD") << "VER SET 5 0\r\n";
+    batch << "VER SET 1 0\r\nKALDOR OLD.DAT C > DOS1.TXT\r\n" << StatusLines("DOS1") << "VER SET 5 0\r\n";
     batch << "ECHO END> DONE.TXT\r\n";
     batch.close();
-    fs::copy_file(KALDOR_DOS_EXE, Drive() / "KALDOR.EXE");
+    fs::copy_file(DosProgram(), Drive() / "KALDOR.EXE");
     std::ofstream(*top_ / "dosbox.conf") << "[sdl]\noutput=surface\n[cpu]\ncore=normal\ncycles=max\n"
                                             "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
                                             "[midi]\nmpu401=none\n";
@@ -166,7 +260,8 @@ class DosBox : public ::testing::Test {
     setenv("HOME", top_->c_str(), 1);
     dosbox_ = new ChildRun(
         RunChild({"timeout", "300", DOSBOX, "-conf", (*top_ / "dosbox.conf").string(), "-c",
-                  "MOUNT C " + Drive().string(), "-c", "C:", "-c", "CALL CASES.BAT", "-c", "EXIT"},
+                  "MOUNT C " + Drive().string(), "-c", "IMGMOUNT A " + Image().string() + " -t floppy", "-c",
+                  "C:", "-c", "CALL CASES.BAT", "-c", "EXIT"},
                  *top_));
     statuses_ = new std::map<std::string, int>;
     std::istringstream lines(ReadBytes(Drive() / "STATUS.TXT"));
@@ -175,11 +270,27 @@ class DosBox : public ::testing::Test {
   }
 
   static void TearDownTestSuite() {
+    if (full_) (void)RunChild({"umount", (Drive() / "FULL").string()}, *top_);
     std::error_code ignored;
     if (std::getenv("KALDOR_KEEP_DOSBOX") == nullptr) fs::remove_all(*top_, ignored);
     delete top_;
     delete dosbox_;
     delete statuses_;
+    delete image_made_;
+  }
+
+  // KALDOR.EXE as built beside the tests, or the one KALDOR_DOS_EXE names
+  // (the same sources built otherwise).
+  static std::string DosProgram() {
+    const char* named = std::getenv("KALDOR_DOS_EXE");
+    return named != nullptr && *named != '\0' ? named : KALDOR_DOS_EXE;
+  }
+
+  // The bytes of `file` on the floppy image; none when it has no such file.
+  static std::optional<std::string> ImageRecord(const std::string& file) {
+    const ChildRun read = RunChild({"mcopy", "-n", "-i", Image().string(), "::" + file, "-"}, *top_);
+    if (read.status != 0) return std::nullopt;
+    return read.out;
   }
 
   // The status of the call before, as an IF ERRORLEVEL chain finds it (true
@@ -193,6 +304,7 @@ class DosBox : public ::testing::Test {
   }
 
   static fs::path Drive() { return *top_ / "c"; }
+  static fs::path Image() { return *top_ / "a.img"; }
   static fs::path Linux() { return *top_ / "linux"; }
 
   static int Status(const std::string& name) {
@@ -203,11 +315,15 @@ class DosBox : public ::testing::Test {
   static fs::path* top_;
   static ChildRun* dosbox_;
   static std::map<std::string, int>* statuses_;
+  static std::string* image_made_;  ///< empty, or why the image could not be made
+  static bool full_;                ///< the full folder was mounted
 };
 
 fs::path* DosBox::top_ = nullptr;
 ChildRun* DosBox::dosbox_ = nullptr;
 std::map<std::string, int>* DosBox::statuses_ = nullptr;
+std::string* DosBox::image_made_ = nullptr;
+bool DosBox::full_ = false;
 
 TEST_F(DosBox, RanEveryCaseToTheEnd) {
   EXPECT_EQ(dosbox_->status, 0) << "timeout ends DOSBox with 124 after 300 s\n"
@@ -216,10 +332,12 @@ TEST_F(DosBox, RanEveryCaseToTheEnd) {
 }
 
 TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
+  ASSERT_EQ(*image_made_, "");
   const std::vector<DosCase> cases = Cases();
   std::vector<std::string> kaldor = {KaldorProgram()};
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const DosCase& c = cases[i];
+    if (c.drive == Drive::kFull && !full_) continue;
     const std::vector<std::string> args = Arguments(c);
     std::vector<std::string> argv = kaldor;
     argv.insert(argv.end(), args.begin(), args.end());
@@ -242,15 +360,32 @@ TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
       continue;
     }
     EXPECT_EQ(out, CrLf(c.dos_out));
-    if (!c.dos_file.empty()) {
-      EXPECT_EQ(Record(Drive() / c.dos_file), c.dos_record);
+    if (c.drive == Drive::kImage) {
+      EXPECT_EQ(ImageRecord(c.dos_file), c.dos_record);
+    } else if (!c.dos_file.empty()) {
+      EXPECT_EQ(Record((c.drive == Drive::kFull ? Drive() / "FULL" : Drive()) / c.dos_file), c.dos_record);
     }
   }
 }
 
+TEST_F(DosBox, TheImageIsSoundAfterwards) {
+  ASSERT_EQ(*image_made_, "");
+  const ChildRun check = RunChild({"fsck.fat", "-n", Image().string()}, *top_);
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
+TEST_F(DosBox, AFullFolderWasTried) {
+  if (!full_) GTEST_SKIP() << "mounting the full folder (a 64 KiB tmpfs) needs root";
+  EXPECT_EQ(fs::file_size(Drive() / "FULL" / "EMPTY.DAT"), 0U);
+}
+
 TEST_F(DosBox, TooOldADosIsToldSoAndTouchesNothing) {
+  const std::string message = "\r\nKALDOR needs a 386 or later and DOS 3.0 or later.";
   EXPECT_EQ(Status("OLD"), 6);
-  EXPECT_EQ(ReadBytes(Drive() / "OLD.TXT"), "KALDOR needs a 386 or later and DOS 3.0 or later.\r\n");
+  EXPECT_EQ(ReadBytes(Drive() / "OLD.TXT"), message);
+  // DOS 1 has no exit status: the program ends through INT 20h, with 0.
+  EXPECT_EQ(Status("DOS1"), 0);
+  EXPECT_EQ(ReadBytes(Drive() / "DOS1.TXT"), message);
   EXPECT_FALSE(fs::exists(Drive() / "OLD.DAT"));
 }
 
