@@ -1,0 +1,220 @@
+// KALDOR.EXE on a second DOS: DOSBox-X, run headless by node, on processors
+// older than the 386 and on a FAT12 floppy that is full. Each case is one
+// start of the emulator with a CASES.BAT; what it tells comes back from the
+// console, the files from the emulator's own file system. No output is
+// redirected to a file in the batch: the engine can fail as such a program
+// ends. Its SHARE takes locks without enforcing them: no lock case here.
+//
+//   node dosbox_x_test.js KALDOR.EXE
+//
+// Ends with "N passed, N failed" and status 1 on any failure; status 77 when
+// the emulator is not installed (npm ci --prefix tests).
+"use strict";
+
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+
+try {
+  require("emulators");
+} catch (error) {
+  console.log("skipped: DOSBox-X is not installed; run: npm ci --prefix tests");
+  process.exit(77);
+}
+const emulators = global.emulators;
+emulators.pathPrefix = path.join(path.dirname(require.resolve("emulators")), "/");
+
+const kSeconds = 30;  // the most one start may take; one takes about 1.5 s
+// Each message as the console shows it: a line feed (CR LF) first.
+const kMessage = "\r\nKALDOR needs a 386 or later and DOS 3.0 or later.";
+const kBlank = " ".repeat(311) + "F";
+const kOld = ".".repeat(311) + "F";
+const kSmith = "SMITH" + kBlank.slice(5);
+
+const exe = fs.readFileSync(process.argv[2]);
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kaldor-dosbox-x-"));
+let passed = 0;
+let failed = 0;
+
+function check(ok, what, detail) {
+  if (ok) {
+    passed++;
+  } else {
+    failed++;
+    console.log(`FAILED: ${what}${detail === undefined ? "" : "\n  " + detail}`);
+  }
+}
+
+function bytes(text) {
+  return Uint8Array.from(Buffer.from(text, "latin1"));
+}
+
+// The lines of a batch file that call KALDOR with `tail`, then print
+// "CASE name status" after whatever KALDOR printed.
+function callLines(name, tail) {
+  const lines = [`KALDOR ${tail}`, "SET S=0"];
+  for (let status = 1; status <= 9; status++) lines.push(`IF ERRORLEVEL ${status} SET S=${status}`);
+  lines.push(`ECHO CASE ${name} %S%`);
+  return lines;
+}
+
+// Starts DOSBox-X once with KALDOR.EXE on drive C and the image `image`, if
+// any, as drive A, runs `lines` as CASES.BAT until the console shows `until`
+// (at most `seconds`), and returns the console and the files it left.
+async function runDos({ cpu = "auto", version = "5.0", image = null, lines, until = "CASES DONE", seconds = kSeconds }) {
+  const entries = [{ path: "KALDOR.EXE", contents: new Uint8Array(exe) }];
+  if (image !== null) entries.push({ path: "A.IMG", contents: new Uint8Array(image) });
+  const batch = ["@ECHO OFF", ...lines, "ECHO CASES DONE"].join("\r\n") + "\r\n";
+  entries.push({ path: "CASES.BAT", contents: bytes(batch) });
+  const mount = image === null ? "" : "imgmount a A.IMG -t floppy\n";
+  entries.push({
+    dosboxConf: `[cpu]\ncputype=${cpu}\ncore=normal\n[dos]\nver=${version}\n[autoexec]\nmount c .\n${mount}c:\nCALL CASES.BAT\n`,
+    jsdosConf: { version: "8" },
+  });
+  const ci = await emulators.dosboxXNode(entries);
+  const console = [];
+  ci.events().onStdout((line) => console.push(line));
+  const started = Date.now();
+  const shown = () => console.some((line) => line.includes(until));
+  while (!shown() && Date.now() - started < seconds * 1000) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  const done = shown();
+  const read = async (name) => Buffer.from(await ci.fsReadFile(name));
+  const tree = await ci.fsTree();
+  const names = new Set(tree.nodes.map((node) => node.name));
+  return { done, console, read, names, ci, seconds: (Date.now() - started) / 1000 };
+}
+
+// "CASE name status" lines, with what KALDOR printed on the line before them.
+function cases(run) {
+  const found = {};
+  run.console.forEach((line, i) => {
+    const match = /^(.*)CASE (\S+) (\d+)\s*$/.exec(line);
+    if (match) found[match[2]] = { status: Number(match[3]), said: (run.console[i - 1] ?? "") + match[1] };
+  });
+  return found;
+}
+
+// A full 360 KB FAT12 floppy with the files `files` on it.
+function fullFloppy(files) {
+  const image = path.join(scratch, "full.img");
+  fs.rmSync(image, { force: true });
+  execFileSync("mkfs.fat", ["-C", image, "360"], { stdio: "ignore" });
+  for (const [name, contents] of Object.entries(files)) {
+    fs.writeFileSync(path.join(scratch, name), contents, "latin1");
+    execFileSync("mcopy", ["-i", image, path.join(scratch, name), "::"]);
+  }
+  const free = Number(/([\d ]+) bytes free/.exec(execFileSync("mdir", ["-i", image, "::"]).toString())[1].replace(/ /g, ""));
+  fs.writeFileSync(path.join(scratch, "FILL"), Buffer.alloc(free, 0x66));
+  execFileSync("mcopy", ["-i", image, path.join(scratch, "FILL"), "::"]);
+  return fs.readFileSync(image);
+}
+
+function onFloppy(image, name) {
+  fs.writeFileSync(path.join(scratch, "back.img"), image);
+  try {
+    return execFileSync("mcopy", ["-n", "-i", path.join(scratch, "back.img"), "::" + name, "-"], { stdio: ["ignore", "pipe", "ignore"] }).toString("latin1");
+  } catch (error) {
+    return null;
+  }
+}
+
+// A copy of KALDOR.EXE with the 286 test's branch (test $0x7000, %ax; jz)
+// made two NOPs: on a 286 it then goes on into 386 code.
+function without286Check() {
+  const copy = Buffer.from(exe);
+  const at = copy.indexOf(Buffer.from([0xa9, 0x00, 0x70, 0x74]));
+  if (at < 0) return null;
+  copy[at + 3] = 0x90;
+  copy[at + 4] = 0x90;
+  return copy;
+}
+
+async function main() {
+  const timings = [];
+  // Before the 386: the message and status 6, and nothing touched.
+  for (const cpu of ["8086", "80186", "286"]) {
+    const run = await runDos({ cpu, lines: [...callLines("create", "REC.DAT C 1 smith"), ...callLines("help", "--help")] });
+    timings.push(run.seconds);
+    check(run.done, `${cpu}: the batch file ran to its end`, run.console.join("|"));
+    const found = cases(run);
+    for (const name of ["create", "help"]) {
+      check(found[name]?.status === 6, `${cpu} ${name}: status 6`, JSON.stringify(found[name]));
+      check(found[name]?.said === kMessage, `${cpu} ${name}: the message`, JSON.stringify(found[name]));
+    }
+    check(!run.names.has("REC.DAT"), `${cpu}: no file made`);
+    await run.ci.exit();
+  }
+  // The test shows the 286 check itself: without it a 286 is not told.
+  const unchecked = without286Check();
+  check(unchecked !== null, "the 286 test's branch is found in KALDOR.EXE");
+  if (unchecked !== null) {
+    const saved = Buffer.from(exe);
+    unchecked.copy(exe);
+    const run = await runDos({ cpu: "286", lines: callLines("create", "REC.DAT C 1 smith"), until: "CASE create", seconds: 10 });
+    saved.copy(exe);
+    const found = cases(run);
+    check(!(found.create?.status === 6 && found.create?.said === kMessage), "286 without its check: not refused", JSON.stringify(found));
+    await run.ci.exit();
+  }
+  // DOS 2.11 on a 386.
+  {
+    const run = await runDos({ version: "2.11", lines: callLines("create", "REC.DAT C 1 smith") });
+    const found = cases(run);
+    check(found.create?.status === 6 && found.create?.said === kMessage, "DOS 2.11: status 6 and the message", JSON.stringify(found));
+    check(!run.names.has("REC.DAT"), "DOS 2.11: no file made");
+    await run.ci.exit();
+  }
+  // A full floppy: no status 0 for a record that did not fit; one over an
+  // existing record needs no room.
+  {
+    const image = fullFloppy({ "EMPTY.DAT": "", "REC.DAT": kOld, "UPD.DAT": kOld });
+    const run = await runDos({
+      image,
+      lines: [
+        ...callLines("new", "A:NEW.DAT C 1 smith"),
+        ...callLines("empty", "A:EMPTY.DAT U 2 jones"),
+        ...callLines("over", "A:REC.DAT C 1 smith"),
+        ...callLines("update", "A:UPD.DAT U 1 smith"),
+      ],
+    });
+    timings.push(run.seconds);
+    check(run.done, "full floppy: the batch file ran to its end", run.console.join("|"));
+    const found = cases(run);
+    check(found.new?.status === 5 && found.new?.said === "\r\nProblem writing file A:NEW.DAT.  Terminating.", "full floppy: a new record is status 5", JSON.stringify(found.new));
+    check(found.empty?.status === 5 && found.empty?.said === "\r\nProblem writing file A:EMPTY.DAT.  Terminating.", "full floppy: an update of an empty file is status 5", JSON.stringify(found.empty));
+    check(found.over?.status === 0, "full floppy: a create over a record is status 0", JSON.stringify(found.over));
+    check(found.update?.status === 0, "full floppy: an update of a record is status 0", JSON.stringify(found.update));
+    const after = await run.read("A.IMG");
+    await run.ci.exit();
+    fs.writeFileSync(path.join(scratch, "after.img"), after);
+    let sound = true;
+    let report = "";
+    try {
+      execFileSync("fsck.fat", ["-n", path.join(scratch, "after.img")], { stdio: "pipe" });
+    } catch (error) {
+      sound = false;
+      report = String(error.stdout) + String(error.stderr);
+    }
+    check(sound, "full floppy: fsck.fat finds it sound", report);
+    const created = onFloppy(after, "NEW.DAT");
+    check(created === null || created === "", "full floppy: no new record left", JSON.stringify(created));
+    check(onFloppy(after, "EMPTY.DAT") === "", "full floppy: the empty file is still empty");
+    check(onFloppy(after, "REC.DAT") === kSmith, "full floppy: the new record over the old one");
+    check(onFloppy(after, "UPD.DAT") === "SMITH" + " ".repeat(25) + kOld.slice(30), "full floppy: the updated record");
+  }
+  console.log(`DOSBox-X starts: ${timings.map((s) => s.toFixed(1)).join(" ")} s`);
+}
+
+main()
+  .catch((error) => {
+    failed++;
+    console.log(`FAILED: ${error.stack}`);
+  })
+  .finally(() => {
+    fs.rmSync(scratch, { recursive: true, force: true });
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exit(failed === 0 ? 0 : 1);
+  });
