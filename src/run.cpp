@@ -123,7 +123,7 @@ int StopWithUsage(int argc, char** argv, std::FILE* out) {
     // The argument's position in decimal, written from its last digit back.
     char number[16];
     char* first = number + sizeof number;
-    unsigned n = static_cast<unsigned>(i);
+    auto n = static_cast<unsigned>(i);
     do {
       *--first = static_cast<char>('0' + n % 10);
       n /= 10;
