@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace kaldor {
 
@@ -21,10 +22,16 @@ enum class OpenFailure {
   kNotFound,      ///< no such file, or a folder on the path is missing
   kAccessDenied,  ///< refused: permissions, a read-only file or file system, a busy file
   kOther,         ///< every other cause
+  kNoPosition,    ///< an update of a file that keeps no position: nowhere to write a field at
 };
 
 /// Opens `filename`, handed over as it stands; returns a handle, or -1 with
 /// `*failure` saying why. Never waits: a FIFO with no reader fails at once.
+/// An update of a file that keeps no position (a pipe, a FIFO, a terminal,
+/// the null device; on Windows a named pipe or the console; on DOS a device)
+/// is refused with kNoPosition without opening it where the system can tell
+/// beforehand, so that no program waiting on its other end is let go. Never
+/// makes a terminal the process's own.
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure);
 
 /// What a lock on bytes of the record file found.
@@ -38,7 +45,9 @@ enum class LockResult {
 inline constexpr std::int64_t kToTheEndAndBeyond = 0;
 
 /// Takes a write lock on `length` bytes at `offset`, without waiting. It
-/// lasts until the file is closed.
+/// lasts until the file is closed. Only a file that keeps a position is
+/// locked: a pipe or a device gives kUnavailable without a lock asked for,
+/// since two programs writing into it are no conflict a lock could settle.
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length);
 
 /// Writes all `count` bytes at `offset`; false when any of them did not go out.
@@ -55,6 +64,11 @@ bool CutRecordFile(int handle, std::int64_t length);
 /// Closes the file; false when the close reports an error (such as a write
 /// that failed only on its way to the disk).
 bool CloseRecordFile(int handle);
+
+/// Whether `out` writes into the record file last opened (and maybe closed
+/// since), when that file keeps a position: a message there would land in
+/// the record. False wherever the system cannot tell cheaply.
+bool WritesIntoRecordFile(std::FILE* out);
 
 /// The user's reading of the error number of a failed open.
 OpenFailure ClassifyOpenError(int error_number);

@@ -55,7 +55,6 @@ struct Region {
 Region locked[(kFieldCount + 1) / 2];
 int locked_count = 0;
 bool is_device = false;
-bool opened_for_create = false;
 // A drive may report a write as done that never reached the disk (DOSBox's
 // full host folder does): a write counts once the file is seen to reach its
 // end. `written_end` is the end of the bytes written so far; `end_checked`
@@ -188,16 +187,16 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   locked_count = 0;
   written_end = 0;
   end_checked = true;
-  opened_for_create = mode == OpenMode::kCreate;
   // A device (PRN, AUX, NUL) takes the record as it is written, with no
   // byte of it read as a control character. The clock device would take
   // the record's first bytes for the date and time: it is refused.
   DosRegisters info = OnHandle(kGetDeviceInfo, handle);
   CallDos(info);
   is_device = !info.carry && (info.dx & kIsDevice) != 0;
-  if (is_device && (info.dx & kClockDevice) != 0) {
+  // An update of a device has nowhere to write a field at.
+  if (is_device && ((info.dx & kClockDevice) != 0 || mode == OpenMode::kUpdate)) {
     (void)CloseRecordFile(handle);
-    *failure = OpenFailure::kAccessDenied;
+    *failure = (info.dx & kClockDevice) != 0 ? OpenFailure::kAccessDenied : OpenFailure::kNoPosition;
     return -1;
   }
   if (is_device) {
@@ -214,6 +213,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
 // violation; with no SHARE loaded the call is an invalid function, and
 // nobody can lock the file: the run writes as it would without locks.
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
+  if (is_device) return LockResult::kUnavailable;
   const auto start = static_cast<std::uint32_t>(offset);
   const std::uint32_t count =
       length == kToTheEndAndBeyond ? 0xFFFFFFFFU - start : static_cast<std::uint32_t>(length);
@@ -229,10 +229,9 @@ LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length)
 
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
   const auto start = static_cast<std::uint32_t>(offset);
-  // A device keeps no position: a new record goes in whole and in order; an
-  // update has no place to write its fields at.
+  // A device keeps no position: a new record goes in whole and in order.
   if (is_device) {
-    if (!opened_for_create || start != 0) return false;
+    if (start != 0) return false;
   } else if (!PositionAt(handle, start)) {
     return false;
   }
@@ -270,6 +269,9 @@ bool CloseRecordFile(int handle) {
   CallDos(registers);
   return reached && !registers.carry;
 }
+
+// DOS tells no file from another by what a handle is open on.
+bool WritesIntoRecordFile(std::FILE* /*out*/) { return false; }
 
 // As the Windows C runtime reads the same codes: a missing drive is a
 // missing path, and everything from a write-protected disk to a full

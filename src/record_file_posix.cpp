@@ -5,15 +5,31 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 #include "record_file.h"
 
 namespace kaldor {
 namespace {
 
-// Whether the one file open was opened for a new record, which a file that
-// keeps no position still takes.
+// The one file open: whether it was opened for a new record, which a file
+// that keeps no position still takes, and what it is (its type, size and
+// identity as it was opened).
 bool opened_for_create = false;
+struct stat opened {};
+
+// A regular file or a block device is written at offsets and locked; a
+// pipe, a FIFO, a terminal or another character device takes a new record
+// in order and no lock.
+bool KeepsPosition(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISBLK(status.st_mode); }
+
+int StatusOf(int handle, struct stat* status) {
+  int result = 0;
+  do {
+    result = fstat(handle, status);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
 
 // A pipe, a FIFO or a terminal keeps no position: it takes a new record as
 // one plain write of its bytes, in order. The open did not wait for a
@@ -28,18 +44,41 @@ void PrepareToWriteInOrder(int handle) {
 }  // namespace
 
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
+  opened_for_create = mode == OpenMode::kCreate;
+  opened = {};
+  // An update is told from the name what the file is, before it is opened:
+  // a FIFO opened for reading and writing would let a program waiting on its
+  // other end go on, to find nothing; a device has nowhere to write a field.
+  // A name that cannot be read this way is left to the open to report.
+  if (mode == OpenMode::kUpdate && fstatat(AT_FDCWD, filename, &opened, 0) == 0 &&
+      (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode))) {
+    *failure = OpenFailure::kNoPosition;
+    return -1;
+  }
   // Never O_TRUNC: the old record stays until the new one is written over
   // it. O_NONBLOCK makes a FIFO with no reader fail with ENXIO instead of
   // waiting for one; a regular file and a device write as they always do.
-  const int flags = (mode == OpenMode::kCreate ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
+  // O_NOCTTY: a terminal opened here never becomes the process's own.
+  const int flags =
+      (mode == OpenMode::kCreate ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int handle = -1;
   do {
     // Ordinary attributes: 0666 less the umask. openat rather than open,
     // which musl follows with an fcntl for kernels that ignore O_CLOEXEC.
     handle = openat(AT_FDCWD, filename, flags, 0666);
   } while (handle < 0 && errno == EINTR);
-  if (handle < 0) *failure = ClassifyOpenError(errno);
-  opened_for_create = mode == OpenMode::kCreate;
+  if (handle < 0) {
+    *failure = ClassifyOpenError(errno);
+    return -1;
+  }
+  // A create sees what it opened; an update, what the name was just now. A
+  // file that cannot say what it is, or how long, is not written.
+  if (opened.st_mode == 0 && StatusOf(handle, &opened) < 0) {
+    *failure = ClassifyOpenError(errno);
+    (void)close(handle);
+    return -1;
+  }
+  if (!KeepsPosition(opened)) PrepareToWriteInOrder(handle);
   return handle;
 }
 
@@ -52,6 +91,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
 // systems) means that nobody can lock the file there, and the run writes as
 // it would without locks.
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
+  if (!KeepsPosition(opened)) return LockResult::kUnavailable;
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
@@ -66,41 +106,36 @@ LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length)
 }
 
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
-  bool positioned = true;
+  // No position: a new record goes in whole and in order; an update has no
+  // place to write its fields at.
+  const bool positioned = KeepsPosition(opened);
+  if (!positioned && (!opened_for_create || offset != 0)) return false;
   while (count > 0) {
     const ssize_t written =
         positioned ? pwrite(handle, bytes, count, static_cast<off_t>(offset)) : write(handle, bytes, count);
     if (written < 0) {
       if (errno == EINTR) continue;
-      // No position: a new record goes in whole and in order; an update has
-      // no place to write its fields at.
-      if (errno == ESPIPE && positioned && opened_for_create && offset == 0) {
-        PrepareToWriteInOrder(handle);
-        positioned = false;
-        continue;
-      }
       return false;
     }
     if (written == 0) return false;
     bytes += written;
     offset += written;
     count -= static_cast<std::size_t>(written);
+    if (positioned && offset > opened.st_size) opened.st_size = static_cast<off_t>(offset);
   }
   return true;
 }
 
+// The file's size is known from its open and the writes since.
 bool CutRecordFile(int handle, std::int64_t length) {
-  struct stat status {};
+  if (!S_ISREG(opened.st_mode) || opened.st_size <= length) return true;
   int result = 0;
-  do {
-    result = fstat(handle, &status);
-  } while (result < 0 && errno == EINTR);
-  if (result < 0) return false;
-  if (!S_ISREG(status.st_mode) || status.st_size <= length) return true;
   do {
     result = ftruncate(handle, static_cast<off_t>(length));
   } while (result < 0 && errno == EINTR);
-  return result == 0;
+  if (result != 0) return false;
+  opened.st_size = static_cast<off_t>(length);
+  return true;
 }
 
 bool CloseRecordFile(int handle) {
@@ -108,6 +143,12 @@ bool CloseRecordFile(int handle) {
   // An interrupted close has released it too, after the writes had handed
   // every byte to the system: that is a close, as musl itself reports it.
   return close(handle) == 0 || errno == EINTR;
+}
+
+bool WritesIntoRecordFile(std::FILE* out) {
+  struct stat output {};
+  return KeepsPosition(opened) && StatusOf(fileno(out), &output) == 0 && output.st_dev == opened.st_dev &&
+         output.st_ino == opened.st_ino;
 }
 
 OpenFailure ClassifyOpenError(int error_number) {

@@ -113,6 +113,14 @@ int Tell(std::string_view option, std::FILE* out) {
   return shown ? kDone : kWriteFailed;
 }
 
+// Stop, but with no message where `out` writes into the record file itself
+// (kaldor /dev/stdout C ... > REC.DAT): there the message would land in the
+// record, over what the failed run left. The status still tells.
+int StopBesideTheRecord(std::FILE* out, std::initializer_list<std::string_view> pieces, int status) {
+  if (WritesIntoRecordFile(out)) return status;
+  return Stop(out, pieces, status);
+}
+
 int StopWithUsage(int argc, char** argv, std::FILE* out) {
   KeepRunningIfTheReaderLeaves();
   for (std::string_view line : kUsageLines) {
@@ -214,24 +222,26 @@ int Run(int argc, char** argv, std::FILE* out) {
 
   const char* filename = argv[1];
   OpenFailure failure = OpenFailure::kOther;
-  int handle = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
-  if (handle >= 0 && !NoOtherProgramHoldsThem(handle, create, written)) {
-    // Refused as the system refuses a file that another program holds; the
-    // locks already taken go with the close.
-    (void)CloseRecordFile(handle);
-    handle = -1;
-    failure = OpenFailure::kAccessDenied;
-  }
+  const int handle = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
   if (handle < 0) {
     switch (failure) {
       case OpenFailure::kNotFound:
         return Stop(out, {"\nFile ", filename, " does not exist."}, kOpenFailed);
       case OpenFailure::kAccessDenied:
         return Stop(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
+      case OpenFailure::kNoPosition:  // an update with no field has nothing to write there
+        if (written == 0) return kDone;
+        return Stop(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
       case OpenFailure::kOther:
         break;
     }
     return Stop(out, {"\nProblem opening file.  Terminating."}, kOpenFailed);
+  }
+  if (!NoOtherProgramHoldsThem(handle, create, written)) {
+    // Refused as the system refuses a file that another program holds; the
+    // locks already taken go with the close.
+    (void)CloseRecordFile(handle);
+    return StopBesideTheRecord(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
   }
   // Each run of adjacent fields goes out in one positioned write: a new
   // record goes over the old one in one write, and only then is an old tail
@@ -245,7 +255,7 @@ int Run(int argc, char** argv, std::FILE* out) {
       (!create || CutRecordFile(handle, static_cast<std::int64_t>(kRecordLength)));
   const bool closed = CloseRecordFile(handle);
   if (!wrote || !closed) {
-    return Stop(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
+    return StopBesideTheRecord(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
   }
   return kDone;
 }

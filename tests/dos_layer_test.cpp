@@ -303,15 +303,16 @@ TEST_F(DosLayer, DeviceTakesANewRecordWithoutACutAndNoUpdate) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(dos_.device_bytes, "SMITH" + kBlank.substr(5));
   EXPECT_TRUE(dos_.raw) << "no byte of the record is read as a control character";
-  // Raw mode set; no seek, no size read and nothing cut.
-  const std::vector<std::string> expected = {
-      "3D41", "4400", "4401", "5C00 0 4294967295", "4000", "5C01 0 4294967295", "3E00"};
+  // Raw mode set; no lock, no seek, no size read and nothing cut.
+  const std::vector<std::string> expected = {"3D41", "4400", "4401", "4000", "3E00"};
   EXPECT_EQ(dos_.calls, expected);
   dos_.device_bytes.clear();
+  dos_.calls.clear();
   const Result update = Run({"NUL", "U", "1", "smith"});
   EXPECT_EQ(update.status, 5);
   EXPECT_EQ(update.out, "\nProblem writing file NUL.  Terminating.");
   EXPECT_EQ(dos_.device_bytes, "");
+  EXPECT_EQ(dos_.calls, (std::vector<std::string>{"3D42", "4400", "3E00"})) << "closed once it is known";
 }
 
 TEST_F(DosLayer, TheClockDeviceIsRefusedUntouched) {

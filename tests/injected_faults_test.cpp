@@ -78,10 +78,12 @@ const std::vector<CallFaults>& Calls() {
         {"EDQUOT", kNotWritten},
         {"EFBIG", kNotWritten},
         {"EAGAIN", kNotWritten}}},
-      // The new record is in place; an old tail may follow it.
+      // What a create opened, and how long it is: a file that cannot say is
+      // not written. (An update reads it from the name before the open, and
+      // leaves a failure there to the open.)
       {{"fstat", "newfstatat", "statx"},
-       Left::kWritten,
-       {{"EINTR", kDone}, {"EIO", kNotCut}, {"ENOMEM", kNotCut}, {"EOVERFLOW", kNotCut}}},
+       Left::kOld,
+       {{"EINTR", kDone}, {"EIO", kNotOpened}, {"ENOMEM", kNotOpened}, {"EOVERFLOW", kNotOpened}}},
       {{"ftruncate"}, Left::kWritten, {{"EINTR", kDone}, {"EIO", kNotCut}, {"EPERM", kNotCut}}},
       // An interrupted close has still released the descriptor, after the
       // write had handed the bytes over: it is done, not retried.
