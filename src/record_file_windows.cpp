@@ -19,13 +19,42 @@
 namespace kaldor {
 namespace {
 
-// Whether the one file open was opened for a new record, which a file that
-// keeps no position still takes.
+// The one file open: whether it was opened for a new record, which a file
+// that keeps no position still takes, and whether it keeps one (a disk
+// file: not a pipe, the console or another device).
 bool opened_for_create = false;
+bool keeps_position = true;
 
 // The system's handle behind the C runtime's, which hands it over as an integer.
 HANDLE SystemHandle(int handle) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(handle));  // NOLINT(performance-no-int-to-ptr)
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// A named pipe's name, \\.\pipe\NAME, \\?\pipe\NAME or \\SERVER\pipe\NAME:
+// opening one connects to its server, which would see a client come and go.
+bool IsPipeName(const wchar_t* name) {
+  if (!IsSeparator(name[0]) || !IsSeparator(name[1])) return false;
+  const wchar_t* p = name + 2;
+  while (*p != L'\0' && !IsSeparator(*p)) ++p;
+  if (p == name + 2 || !IsSeparator(*p++)) return false;
+  constexpr wchar_t kPipe[] = L"pipe";
+  for (int i = 0; i < 4; ++i, ++p) {
+    if ((*p | 0x20) != kPipe[i]) return false;  // in either case
+  }
+  return IsSeparator(*p);
+}
+
+// Whether `name` opens as a device, as the console (CON), which refuses to
+// be opened for reading and writing at once, does. Opened for no access.
+bool IsDevice(const wchar_t* name) {
+  HANDLE device = CreateFileW(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (device == INVALID_HANDLE_VALUE) return false;
+  const bool is_device = GetFileType(device) != FILE_TYPE_DISK;
+  CloseHandle(device);
+  return is_device;
 }
 
 }  // namespace
@@ -37,12 +66,28 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
     *failure = OpenFailure::kOther;
     return -1;
   }
+  opened_for_create = mode == OpenMode::kCreate;
+  // An update of a named pipe is refused by its name, unopened.
+  if (!opened_for_create && IsPipeName(name)) {
+    *failure = OpenFailure::kNoPosition;
+    return -1;
+  }
   // Never _O_TRUNC: the old record stays until the new one is written over it.
-  const int flags = mode == OpenMode::kCreate ? _O_WRONLY | _O_CREAT : _O_RDWR;
+  const int flags = opened_for_create ? _O_WRONLY | _O_CREAT : _O_RDWR;
   // Ordinary attributes: readable and writable, not read-only.
   const int handle = _wopen(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-  if (handle < 0) *failure = ClassifyOpenError(errno);
-  opened_for_create = mode == OpenMode::kCreate;
+  if (handle < 0) {
+    const int error = errno;
+    *failure = !opened_for_create && IsDevice(name) ? OpenFailure::kNoPosition : ClassifyOpenError(error);
+    return -1;
+  }
+  keeps_position = GetFileType(SystemHandle(handle)) == FILE_TYPE_DISK;
+  // An update of the console or another device has nowhere to write a field at.
+  if (!opened_for_create && !keeps_position) {
+    (void)_close(handle);
+    *failure = OpenFailure::kNoPosition;
+    return -1;
+  }
   return handle;
 }
 
@@ -51,6 +96,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
 // fails with ERROR_LOCK_VIOLATION; a device, a pipe or a file system that
 // takes no lock fails otherwise, and is written as ever.
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
+  if (!keeps_position) return LockResult::kUnavailable;
   HANDLE file = SystemHandle(handle);
   const auto bytes = static_cast<std::uint64_t>(length == kToTheEndAndBeyond ? -1 : length);
   OVERLAPPED at{};
@@ -65,7 +111,7 @@ LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length)
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
   // A pipe or the console keeps no position: a new record goes in whole and
   // in order; an update has no place to write its fields at.
-  if (GetFileType(SystemHandle(handle)) != FILE_TYPE_DISK) {
+  if (!keeps_position) {
     if (!opened_for_create || offset != 0) return false;
   } else if (_lseeki64(handle, offset, SEEK_SET) != offset) {
     return false;
@@ -88,6 +134,11 @@ bool CutRecordFile(int handle, std::int64_t length) {
 }
 
 bool CloseRecordFile(int handle) { return _close(handle) == 0; }
+
+// Windows would tell by the two files' IDs, at the cost of a call on every
+// run, and has no /dev/stdout that names standard output: a message goes to
+// standard output whatever it is.
+bool WritesIntoRecordFile(std::FILE* /*out*/) { return false; }
 
 // The C runtime reports a sharing or lock violation, a read-only file and a
 // folder's name all as a refused access.

@@ -144,6 +144,61 @@ TEST_F(Kaldor, NamedPipeGetsANewRecordAndNoUpdate) {
   EXPECT_EQ(updated, "");
 }
 
+// An update of a named pipe opens nothing: a server waiting for a client
+// keeps waiting, whichever way its pipe runs.
+TEST_F(Kaldor, AnUpdateOfANamedPipeConnectsToNoServer) {
+  for (const DWORD access : {DWORD{PIPE_ACCESS_DUPLEX}, DWORD{PIPE_ACCESS_INBOUND}}) {
+    const std::string name =
+        "\\\\.\\pipe\\kaldor-update-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(access);
+    const HANDLE pipe = CreateNamedPipeA(name.c_str(), access | FILE_FLAG_OVERLAPPED,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    OVERLAPPED connect{};
+    connect.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_FALSE(ConnectNamedPipe(pipe, &connect));
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING)) << "no client yet";
+    const ChildRun run = Run({name, "U", "1", "smith"});
+    EXPECT_EQ(run.status, 5) << access;
+    EXPECT_EQ(run.out, Console("\nProblem writing file " + name + ".  Terminating."));
+    EXPECT_EQ(WaitForSingleObject(connect.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the server saw a client come and go";
+    CancelIo(pipe);
+    CloseHandle(connect.hEvent);
+    CloseHandle(pipe);
+  }
+}
+
+// One rule on every system: a device takes a new record, and an update of
+// one has nowhere to write a field at.
+TEST_F(Kaldor, AnUpdateOfADeviceIsAFailedWrite) {
+  // The console's names open only where there is a console (under CTest and
+  // wine there is none: there they cannot be opened at all, status 3).
+  std::vector<std::string> devices = {"NUL"};
+  const HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+  if (console != INVALID_HANDLE_VALUE) {
+    CloseHandle(console);
+    devices.insert(devices.end(), {"CONOUT$", "CON"});
+  }
+  for (const std::string& device : devices) {
+    const ChildRun run = Run({device, "U", "1", "smith"});
+    EXPECT_EQ(run.status, 5) << device;
+    EXPECT_EQ(run.out, Console("\nProblem writing file " + device + ".  Terminating."));
+  }
+  EXPECT_EQ(Run({"NUL", "C", "1", "smith"}).status, 0);
+  EXPECT_EQ(Run({"NUL", "U"}).status, 0) << "nothing to write, nothing failed";
+}
+
+// A lock on a device or a pipe is no lock on a record: another program's
+// stops no create of one.
+TEST_F(Kaldor, AnotherProgramsLockOnADeviceStopsNoCreate) {
+  LockHolder holder("NUL", LockKind::kWrite, 0, 0);
+  if (!holder.Holding()) GTEST_SKIP() << "NUL takes no lock here";
+  const ChildRun run = Run({"NUL", "C", "1", "smith"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+}
+
 // The whole point of the console's code page: a batch file saved in it hands
 // kaldor its own bytes, and they are what the record holds and the echo shows.
 TEST_F(Kaldor, BatchFileInTheConsoleCodePageStoresItsOwnBytes) {
