@@ -87,7 +87,8 @@ if have strace; then
   run_kind "missing file" MISSING.DAT U 1 x
   mkfifo FIFO
   run_kind "FIFO with no reader" FIFO C 1 x
-  run_kind "failed write (/dev/full)" /dev/full U 1 x
+  run_kind "failed write (/dev/full)" /dev/full C 1 x
+  run_kind "update of a device" /dev/full U 1 x
   if [ -z "$heap" ]; then echo "no brk, mmap or mprotect in any of these runs"; else echo "heap calls in:${heap#,}"; fi
 fi
 
