@@ -50,10 +50,13 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   // a FIFO opened for reading and writing would let a program waiting on its
   // other end go on, to find nothing; a device has nowhere to write a field.
   // A name that cannot be read this way is left to the open to report.
-  if (mode == OpenMode::kUpdate && fstatat(AT_FDCWD, filename, &opened, 0) == 0 &&
-      (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode))) {
-    *failure = OpenFailure::kNoPosition;
-    return -1;
+  if (mode == OpenMode::kUpdate) {
+    if (fstatat(AT_FDCWD, filename, &opened, 0) != 0) {
+      opened = {};
+    } else if (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode)) {
+      *failure = OpenFailure::kNoPosition;
+      return -1;
+    }
   }
   // Never O_TRUNC: the old record stays until the new one is written over
   // it. O_NONBLOCK makes a FIFO with no reader fail with ENXIO instead of
