@@ -188,6 +188,40 @@ std::vector<std::string> Arguments(const DosCase& c) {
   return {argv, argv + count};
 }
 
+// The DOS guide's batch job (its ```bat block that tests ERRORLEVEL), with
+// CR LF line ends.
+std::string GuidesBatchJob() {
+  const std::string guide = ReadBytes(KALDOR_DOS_GUIDE);
+  for (std::size_t at = guide.find("```bat\n"); at != std::string::npos;
+       at = guide.find("```bat\n", at + 1)) {
+    const std::size_t start = at + 7;
+    const std::string block = guide.substr(start, guide.find("```", start) - start);
+    if (block.find("IF ERRORLEVEL") == std::string::npos) continue;
+    std::string lines;
+    for (const char c : block) {
+      if (c == '\n') lines.push_back('\r');
+      lines.push_back(c);
+    }
+    return lines;
+  }
+  return "";
+}
+
+// The guide's batch job run three ways, each in a folder of its own with a
+// NEXTPROG that says it ran: as it stands over a record, with no record, and
+// with its call made wrong.
+struct GuideRun {
+  const char* folder;
+  bool record;
+  const char* wrong;  ///< what replaces the call's mode, or null
+  const char* said;   ///< the line the branch taken ends with
+};
+const GuideRun kGuideRuns[] = {
+    {"GUIDE1", true, nullptr, "NEXTPROG REC.DAT"},
+    {"GUIDE2", false, nullptr, "REC.DAT is missing, or another program holds it."},
+    {"GUIDE3", true, " X 1 SMITH", "KALDOR was called wrongly."},
+};
+
 std::string CrLf(const std::string& text) {
   std::string out;
   for (const char c : text) {
@@ -241,6 +275,19 @@ class DosBox : public ::testing::Test {
       const std::string block(4096, 'f');
       for (int i = 0; i < 64 && fill.write(block.data(), block.size()).flush(); ++i) {
       }
+    }
+    // The DOS guide's batch job, each way.
+    const std::string job = GuidesBatchJob();
+    batch << "SET PATH=C:\\;Z:\\\r\n";
+    for (const GuideRun& run : kGuideRuns) {
+      const fs::path folder = Drive() / run.folder;
+      fs::create_directory(folder);
+      std::string text = job;
+      if (run.wrong != nullptr) text.replace(text.find(" U 1 SMITH"), 10, run.wrong);
+      WriteBytes(folder / "EXAMPLE.BAT", text);
+      WriteBytes(folder / "NEXTPROG.BAT", "@ECHO NEXTPROG %1\r\n");
+      if (run.record) WriteBytes(folder / "REC.DAT", std::string(311, '.') + "F");
+      batch << "CD \\" << run.folder << "\r\nCOMMAND /C EXAMPLE.BAT > OUT.TXT\r\nCD \\\r\n";
     }
     // A DOS older than 3.0 is told so and touches nothing; DOS 1 has no
     // status to give, and the batch file goes on.
@@ -366,6 +413,19 @@ TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
       EXPECT_EQ(Record((c.drive == Drive::kFull ? Drive() / "FULL" : Drive()) / c.dos_file), c.dos_record);
     }
   }
+}
+
+TEST_F(DosBox, TheGuidesBatchJobTakesEachBranch) {
+  ASSERT_NE(GuidesBatchJob(), "") << "no batch job in " << KALDOR_DOS_GUIDE;
+  for (const GuideRun& run : kGuideRuns) {
+    const std::string out = ReadBytes(Drive() / run.folder / "OUT.TXT");
+    const std::string ending = std::string(run.said) + "\r\n";
+    EXPECT_TRUE(out.size() >= ending.size() &&
+                out.compare(out.size() - ending.size(), ending.size(), ending) == 0)
+        << run.folder << ": " << out;
+  }
+  EXPECT_EQ(ReadBytes(Drive() / "GUIDE1" / "REC.DAT").substr(0, 5), "SMITH");
+  EXPECT_FALSE(fs::exists(Drive() / "GUIDE2" / "REC.DAT")) << "an update never creates";
 }
 
 TEST_F(DosBox, TheImageIsSoundAfterwards) {
