@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kaldor_fixture.h"
+#include "program_headers.h"
 
 namespace kaldor::testing {
 namespace {
@@ -145,6 +146,7 @@ pid_t FirstChild(pid_t pid) {
 TEST_F(Kaldor, ATerminalNeverBecomesItsOwn) {
   if (std::getenv("KALDOR_TEST_WRAPPER") != nullptr)
     GTEST_SKIP() << "the wrapper would be the session's leader";
+  if (!ProgramIsStatic()) GTEST_SKIP() << "LeakSanitizer, in the dynamic builds, cannot run under strace";
   if (RunChild({"strace", "-qq", "-o", "/dev/null", "--", "true"}, dir_).status != 0)
     GTEST_SKIP() << "strace cannot trace here";
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
