@@ -5,7 +5,8 @@
 // same command line. Where DOS must differ, the case says what DOS gives.
 // Besides the host folder, DOSBox's own FAT floppy image (whose seeks stop at
 // a file's end and whose cuts cut nothing) and a host folder that is full
-// (where DOSBox says a write was done that never reached the disk).
+// (where DOSBox says a write was done that never reached the disk). Every
+// case runs under a resident program that changes EBP's high half.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -253,7 +254,10 @@ class DosBox : public ::testing::Test {
                 .status == 0;
     const std::vector<DosCase> cases = Cases();
     std::ofstream batch(Drive() / "CASES.BAT", std::ios::binary);
-    batch << "@ECHO OFF\r\n";
+    // Every case runs under a resident program that changes EBP's high
+    // half in each DOS call, as a resident program may.
+    fs::copy_file(KALDOR_DOS_RESIDENT, Drive() / "CLOBBER.COM");
+    batch << "@ECHO OFF\r\nCLOBBER\r\n";
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const DosCase& c = cases[i];
       if (c.drive == Drive::kFull && !full_) continue;
