@@ -121,6 +121,22 @@ int StopBesideTheRecord(std::FILE* out, std::initializer_list<std::string_view> 
   return Stop(out, pieces, status);
 }
 
+// Ends a run whose open failed with the message and status of `failure`.
+int StopAtTheOpen(std::FILE* out, OpenFailure failure, const char* filename, bool anything_to_write) {
+  switch (failure) {
+    case OpenFailure::kNotFound:
+      return Stop(out, {"\nFile ", filename, " does not exist."}, kOpenFailed);
+    case OpenFailure::kAccessDenied:
+      return Stop(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
+    case OpenFailure::kNoPosition:  // an update with no field has nothing to write there
+      if (!anything_to_write) return kDone;
+      return Stop(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
+    case OpenFailure::kOther:
+      break;
+  }
+  return Stop(out, {"\nProblem opening file.  Terminating."}, kOpenFailed);
+}
+
 int StopWithUsage(int argc, char** argv, std::FILE* out) {
   KeepRunningIfTheReaderLeaves();
   for (std::string_view line : kUsageLines) {
@@ -223,20 +239,7 @@ int Run(int argc, char** argv, std::FILE* out) {
   const char* filename = argv[1];
   OpenFailure failure = OpenFailure::kOther;
   const int handle = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
-  if (handle < 0) {
-    switch (failure) {
-      case OpenFailure::kNotFound:
-        return Stop(out, {"\nFile ", filename, " does not exist."}, kOpenFailed);
-      case OpenFailure::kAccessDenied:
-        return Stop(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
-      case OpenFailure::kNoPosition:  // an update with no field has nothing to write there
-        if (written == 0) return kDone;
-        return Stop(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
-      case OpenFailure::kOther:
-        break;
-    }
-    return Stop(out, {"\nProblem opening file.  Terminating."}, kOpenFailed);
-  }
+  if (handle < 0) return StopAtTheOpen(out, failure, filename, written != 0);
   if (!NoOtherProgramHoldsThem(handle, create, written)) {
     // Refused as the system refuses a file that another program holds; the
     // locks already taken go with the close.
