@@ -1,11 +1,5 @@
-# Cross build for 64-bit Arm Linux (arm64) with Debian's g++-aarch64-linux-gnu.
-# The tests run under qemu-aarch64-static, which the aarch64 preset names.
-set(CMAKE_SYSTEM_NAME Linux)
+# 64-bit Arm Linux (arm64), with Debian's g++-aarch64-linux-gnu.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(KALDOR_GNU_TRIPLET aarch64-linux-gnu)
+set(KALDOR_MUSL_TRIPLET aarch64-linux-musl)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -1,15 +1,4 @@
-# Cross build for 64-bit Windows with Debian's mingw-w64. The -posix variant
-# has std::thread and std::mutex, which the test framework needs.
-set(CMAKE_SYSTEM_NAME Windows)
+# 64-bit Windows, with Debian's g++-mingw-w64-x86-64-posix.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Every program links the compiler's runtime in, so that it needs nothing
-# beyond KERNEL32 and msvcrt.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(KALDOR_MINGW_TRIPLET x86_64-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-cross.cmake)

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,6 +17,28 @@
 
 namespace kaldor::testing {
 namespace {
+
+// A file over 4 GiB (sparse: it takes no room): a build without 64-bit file
+// offsets, as a 32-bit glibc one would be, fails to open it, or writes the
+// record and fails at the cut.
+TEST_F(Kaldor, AFileOverFourGibibytesIsUpdatedAndCut) {
+  constexpr off_t kSize = off_t{5} << 30;
+  const std::string old = std::string(311, '.') + "F";
+  for (const char* mode : {"U", "C"}) {
+    WriteBytes(Path("BIG.DAT"), old);
+    if (truncate(Path("BIG.DAT").c_str(), kSize) != 0)
+      GTEST_SKIP() << "no 5 GiB file here: " << std::strerror(errno);
+    const ChildRun run = Run({"BIG.DAT", mode, "1", "smith"});
+    EXPECT_EQ(run.status, 0) << mode << run.out;
+    EXPECT_EQ(fs::file_size(Path("BIG.DAT")), mode[0] == 'U' ? static_cast<std::uintmax_t>(kSize) : 312U)
+        << mode;
+    std::ifstream in(Path("BIG.DAT"), std::ios::binary);
+    std::string start(312, '\0');
+    in.read(start.data(), 312);
+    EXPECT_EQ(start, mode[0] == 'U' ? Put(old, 0, "SMITH" + std::string(25, ' ')) : Put(kBlank, 0, "SMITH"))
+        << mode;
+  }
+}
 
 TEST_F(Kaldor, NewFileGetsOrdinaryAttributes) {
   ASSERT_EQ(Run({"REC.DAT", "C"}).status, 0);
@@ -168,7 +192,7 @@ TEST_F(Kaldor, StandardOutputThatIsAPipeGetsTheRecord) {
 TEST(ShippedProgram, IsAStaticPositionIndependentExecutable) {
   if (std::string_view(KALDOR_EXE_LIBC) != "musl")
     GTEST_SKIP() << "only the musl build is shipped; this kaldor is on " << KALDOR_EXE_LIBC;
-  EXPECT_EQ(ProgramFileHeader().e_type, ET_DYN) << "not position-independent";
+  EXPECT_EQ(ReadProgramHeaders().type, ET_DYN) << "not position-independent";
   EXPECT_TRUE(ProgramIsStatic()) << "names a dynamic loader";
 }
 

@@ -19,10 +19,13 @@ imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ { dll = tolower($3) }
 unlisted=$(LC_ALL=C comm -23 <(echo "$imports") <(grep -v '^#' "$allowed"))
 [ -z "$unlisted" ] || fail "kaldor.exe imports functions not in $allowed: $unlisted"
 
-# Loaded at a random address, anywhere in the 64-bit space, with no code run
-# from data; no link time in the header, so every build is the same file.
+# Loaded at a random address, anywhere in the 64-bit space for a 64-bit
+# program, with no code run from data; no link time in the header, so every
+# build is the same file. A 32-bit program has no high-entropy flag.
 headers=$(TZ=UTC "$objdump" -p "$exe")
-for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+flags="DYNAMIC_BASE NX_COMPAT"
+grep -q '(PE32+)' <<<"$headers" && flags="$flags HIGH_ENTROPY_VA"
+for flag in $flags; do
   grep -qw "$flag" <<<"$headers" || fail "kaldor.exe lacks $flag"
 done
 stamp=$(sed -n 's/^Time\/Date[[:space:]]*//p' <<<"$headers")
