@@ -16,6 +16,7 @@ namespace {
 constexpr std::uint16_t kCreateNewFile = 0x5B00;  // CX attributes; fails if the file exists
 constexpr std::uint16_t kOpenFile = 0x3D00;       // AL access and sharing mode
 constexpr std::uint16_t kCloseFile = 0x3E00;
+constexpr std::uint16_t kReadFile = 0x3F00;       // CX bytes into DS:DX; AX says how many came
 constexpr std::uint16_t kWriteFile = 0x4000;      // CX bytes; CX 0 cuts the file at its position
 constexpr std::uint16_t kSeekFromStart = 0x4200;  // CX:DX offset
 constexpr std::uint16_t kSeekFromEnd = 0x4202;
@@ -26,7 +27,7 @@ constexpr std::uint16_t kUnlockRegion = 0x5C01;
 
 // The open's access and sharing mode: other programs may open the file in
 // any way, as on the other systems, and SHARE refuses only what they deny.
-constexpr std::uint16_t kWriteOnly = 0x01;
+constexpr std::uint16_t kReadOnly = 0x00;
 constexpr std::uint16_t kReadWrite = 0x02;
 constexpr std::uint16_t kDenyNone = 0x40;
 constexpr std::uint16_t kOrdinaryAttributes = 0x00;
@@ -55,15 +56,29 @@ struct Region {
 Region locked[(kFieldCount + 1) / 2];
 int locked_count = 0;
 bool is_device = false;
-// A drive may report a write as done that never reached the disk (DOSBox's
-// full host folder does): a write counts once the file is seen to reach its
-// end. `written_end` is the end of the bytes written so far; `end_checked`
-// says whether the size was read since the last write (a read that failed,
-// or found the file short, failed the write it was part of).
-std::uint32_t written_end = 0;
-bool end_checked = true;
-// The zero bytes that fill the gap before a field past the file's end: DOS
-// would leave there whatever the disk's sectors held.
+bool updating = false;
+const char* opened_name = nullptr;  // the caller's, until the close
+
+// No drive is trusted to keep what it says it wrote: a write may be reported
+// as done and never reach the disk (a full FAT16 disk on DOSBox's images, its
+// full host folders), reach it elsewhere, or be lost after a seek (DOSBox's
+// images lose a write after a seek to the end of a file of whole clusters).
+// So the layer keeps `image`, the record's bytes as this run must leave them,
+// with the byte after them: an update reads them before its first write, and
+// each write goes into the image too. Once the file is closed it is read
+// back and must hold exactly the image: the same bytes, and the end where the
+// image ends (for a file longer than the record, the byte past it as it was).
+char image[kRecordLength + 1];
+std::uint32_t image_length = 0;  // how many of its bytes the file must hold
+bool image_read = false;         // the update's bytes were read
+bool ends_with_image = false;    // the file must end where the image ends: read, or cut there
+bool written_any = false;
+// A call failed: nothing more is asked of the file but the unlocks and the close.
+bool failed = false;
+// What the read-back reads, and the zero bytes that fill the gap before a
+// field past the file's end (DOS would leave there whatever the disk's
+// sectors held).
+char read_back[kRecordLength + 1];
 char zeros[kRecordLength];
 
 DosRegisters OnHandle(std::uint16_t function, int handle) {
@@ -115,47 +130,79 @@ bool SeekTo(int handle, std::uint32_t offset) {
   return !registers.carry && Position(registers) == offset;
 }
 
-// Reads the file's size by a seek to its end, where it leaves the position;
-// false when it cannot be read or the file ends before the bytes written.
-bool ReadSize(int handle, std::uint32_t* size) {
-  DosRegisters end = OnHandle(kSeekFromEnd, handle);
-  CallDos(end);
-  end_checked = true;
-  *size = Position(end);
-  return !end.carry && *size >= written_end;
+// Reads the record's bytes and the one after them, from the start, into
+// `bytes`; how many came, or -1 when the read failed. A handle just opened
+// is at the start already.
+int ReadRecord(int handle, char* bytes, bool at_start) {
+  if (!at_start && !SeekTo(handle, 0)) return -1;
+  DosRegisters registers = OnHandle(kReadFile, handle);
+  registers.cx = kRecordLength + 1;
+  registers.ds_dx = bytes;
+  CallDos(registers);
+  return registers.carry ? -1 : registers.ax;
 }
 
 // Writes all `count` bytes at the position; fewer than asked with no error
 // is a full disk.
 bool WriteAll(int handle, const char* bytes, std::uint32_t count) {
-  while (count > 0) {
-    const std::uint16_t chunk = count > 0x8000 ? 0x8000 : static_cast<std::uint16_t>(count);
-    DosRegisters registers = OnHandle(kWriteFile, handle);
-    registers.cx = chunk;
-    registers.ds_dx = bytes;
-    CallDos(registers);
-    if (registers.carry || registers.ax != chunk) return false;
-    bytes += chunk;
-    count -= chunk;
+  DosRegisters registers = OnHandle(kWriteFile, handle);
+  registers.cx = static_cast<std::uint16_t>(count);
+  registers.ds_dx = bytes;
+  CallDos(registers);
+  return !registers.carry && registers.ax == count;
+}
+
+// Places the position at `offset`, by a seek straight there (never to the
+// end and back: see above). A field past the end of the file gets zero
+// bytes before it, from the end that the update's read found.
+bool PositionAt(int handle, std::uint32_t offset) {
+  if (offset <= image_length) return SeekTo(handle, offset);
+  const std::uint32_t gap = offset - image_length;
+  if (!SeekTo(handle, image_length) || !WriteAll(handle, zeros, gap)) return false;
+  for (std::uint32_t i = image_length; i < offset; ++i) image[i] = '\0';
+  return true;
+}
+
+// Whether the file, opened anew, holds exactly the image. Read through a
+// handle of its own once the run's handle is closed: the close writes DOS's
+// buffers to the disk, and a new handle reads what the drive holds, not what
+// the old one kept (DOSBox's host folders answer a read after a cut from
+// bytes they read before it).
+bool ReadsBackAsWritten(const char* filename) {
+  const DosRegisters opened = Open(filename, kReadOnly);
+  if (opened.carry) return false;
+  const int handle = opened.ax;
+  const int got = ReadRecord(handle, read_back, true);
+  DosRegisters close = OnHandle(kCloseFile, handle);
+  CallDos(close);
+  if (got < static_cast<int>(image_length) || (ends_with_image && got != static_cast<int>(image_length)))
+    return false;
+  for (std::uint32_t i = 0; i < image_length; ++i) {
+    if (read_back[i] != image[i]) return false;
   }
   return true;
 }
 
-// Places the position at `offset` of a file, first filling any gap between
-// the file's end and `offset` with zero bytes. Only an offset past what was
-// written needs the size.
-bool PositionAt(int handle, std::uint32_t offset) {
-  if (offset <= written_end) return SeekTo(handle, offset);
-  std::uint32_t size = 0;
-  if (!ReadSize(handle, &size)) return false;
-  if (size >= offset) return SeekTo(handle, offset);
-  // The size was read by a seek to the end, where the gap begins.
-  while (size < offset) {
-    const std::uint32_t gap = offset - size;
-    const std::uint32_t chunk = gap < sizeof zeros ? gap : sizeof zeros;
-    if (!WriteAll(handle, zeros, chunk)) return false;
-    size += chunk;
+// Whether `filename` names a folder, the root folder included: DOS has the
+// NUL device in every folder, and only in a folder. Asked only of a name
+// whose open found nothing.
+bool IsFolder(const char* filename) {
+  constexpr std::size_t kLongestPath = 128;  // DOS's own is 67 bytes
+  char name[kLongestPath + sizeof "\\NUL"];
+  std::size_t length = 0;
+  while (filename[length] != '\0') {
+    if (length == kLongestPath) return false;
+    name[length] = filename[length];
+    ++length;
   }
+  if (length == 0) return false;
+  const char last = name[length - 1];
+  if (last != '\\' && last != '/' && last != ':') name[length++] = '\\';
+  for (const char c : {'N', 'U', 'L', '\0'}) name[length++] = c;
+  const DosRegisters opened = Open(name, kReadOnly);
+  if (opened.carry) return false;
+  DosRegisters close = OnHandle(kCloseFile, opened.ax);
+  CallDos(close);
   return true;
 }
 
@@ -172,21 +219,27 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   }
   // Never a create that cuts (3Ch): an existing file is opened, and only a
   // missing one is made, by the call that never touches an existing file.
-  // One made by another program in between is opened after all.
-  const std::uint16_t access = mode == OpenMode::kCreate ? kWriteOnly : kReadWrite;
-  DosRegisters opened = Open(filename, access);
+  // One made by another program in between is opened after all. Both modes
+  // read as well as write: every write is read back.
+  DosRegisters opened = Open(filename, kReadWrite);
   if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound) {
     opened = CreateNew(filename);
-    if (opened.carry && opened.ax == kFileExists) opened = Open(filename, access);
+    if (opened.carry && opened.ax == kFileExists) opened = Open(filename, kReadWrite);
   }
   if (opened.carry) {
     *failure = ClassifyOpenError(opened.ax);
+    if (*failure == OpenFailure::kNotFound && IsFolder(filename)) *failure = OpenFailure::kAccessDenied;
     return -1;
   }
   const int handle = opened.ax;
   locked_count = 0;
-  written_end = 0;
-  end_checked = true;
+  updating = mode == OpenMode::kUpdate;
+  opened_name = filename;
+  image_length = 0;
+  image_read = false;
+  ends_with_image = false;
+  written_any = false;
+  failed = false;
   // A device (PRN, AUX, NUL) takes the record as it is written, with no
   // byte of it read as a control character. The clock device would take
   // the record's first bytes for the date and time: it is refused.
@@ -228,46 +281,67 @@ LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length)
 }
 
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
+  if (failed) return false;
   const auto start = static_cast<std::uint32_t>(offset);
-  // A device keeps no position: a new record goes in whole and in order.
+  const auto length = static_cast<std::uint32_t>(count);
   if (is_device) {
-    if (start != 0) return false;
-  } else if (!PositionAt(handle, start)) {
-    return false;
+    // A device keeps no position: a new record goes in whole and in order.
+    failed = start != 0 || !WriteAll(handle, bytes, length);
+    return !failed;
   }
-  if (!WriteAll(handle, bytes, static_cast<std::uint32_t>(count))) return false;
-  if (start + count > written_end) written_end = start + static_cast<std::uint32_t>(count);
-  end_checked = false;
+  // The record's bytes as the file holds them before an update changes any.
+  if (updating && !image_read) {
+    const int got = ReadRecord(handle, image, true);
+    image_read = true;
+    ends_with_image = true;
+    failed = got < 0;
+    image_length = failed ? 0 : static_cast<std::uint32_t>(got);
+  }
+  // Every write lies within the record: the image holds no more.
+  failed = failed || start + length > kRecordLength || !PositionAt(handle, start) ||
+           !WriteAll(handle, bytes, length);
+  if (failed) return false;
+  written_any = true;
+  for (std::uint32_t i = 0; i < length; ++i) image[start + i] = bytes[i];
+  if (start + length > image_length) image_length = start + length;
   return true;
 }
 
-// The cut counts once the size is read again: a drive may ignore it (DOSBox's
-// disk images do).
+// Cuts a file longer than `length`, as far as the image goes, by a write of
+// no bytes at `length`; one no longer is not touched (such a write past the
+// end would lengthen it). Whether the drive made the cut (DOSBox's disk
+// images make none) the read-back sees: the image ends at the cut.
 bool CutRecordFile(int handle, std::int64_t length) {
   if (is_device) return true;
+  if (failed) return false;
   const auto end = static_cast<std::uint32_t>(length);
-  std::uint32_t size = 0;
-  if (!ReadSize(handle, &size)) return false;
-  if (size <= end) return true;
-  if (!SeekTo(handle, end)) return false;
-  DosRegisters cut = OnHandle(kWriteFile, handle);  // no bytes: the file ends here
-  cut.cx = 0;
-  CallDos(cut);
-  return !cut.carry && ReadSize(handle, &size) && size == end;
+  if (end < image_length) image_length = end;
+  ends_with_image = end == image_length;
+  DosRegisters size = OnHandle(kSeekFromEnd, handle);
+  CallDos(size);
+  failed = size.carry;
+  if (failed || Position(size) <= end) return !failed;
+  DosRegisters cut = OnHandle(kWriteFile, handle);
+  failed = !SeekTo(handle, end);
+  if (!failed) {
+    cut.cx = 0;
+    CallDos(cut);
+    failed = cut.carry;
+  }
+  return !failed;
 }
 
 bool CloseRecordFile(int handle) {
-  // The last write counts once the file is seen to reach its end.
-  std::uint32_t size = 0;
-  const bool reached = is_device || end_checked || ReadSize(handle, &size);
   // DOS leaves what becomes of a region still locked at the close to SHARE.
   for (int i = 0; i < locked_count; ++i)
     (void)OnRegion(kUnlockRegion, handle, locked[i].offset, locked[i].length);
   locked_count = 0;
-  is_device = false;
   DosRegisters registers = OnHandle(kCloseFile, handle);
   CallDos(registers);
-  return reached && !registers.carry;
+  const bool read_back_needed = !is_device && written_any;
+  is_device = false;
+  if (failed || registers.carry) return false;
+  return !read_back_needed || ReadsBackAsWritten(opened_name);
 }
 
 // DOS tells no file from another by what a handle is open on.

@@ -3,6 +3,7 @@
 // a full disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -31,11 +32,24 @@ struct FakeDos {
   // Another program, or a drive that answers otherwise.
   std::string failing;  ///< the kind of call that fails (see Kind), with `failing_error`
   std::uint16_t failing_error = 0;
+  int failing_on = 0;  ///< only the failing_on'th call of the kind fails; 0: every one
+  int calls_of_failing_kind = 0;
   std::size_t failed_at = 0;        ///< how many calls were made when it failed; 0: it did not
   std::string made_meanwhile;       ///< a file another program makes between the open and the make
   bool seek_stops_at_end = false;   ///< a seek past the end lands at the end (DOSBox's disk images)
   bool cut_ignored = false;         ///< a write of no bytes cuts nothing (DOSBox's disk images)
   bool full_writes_vanish = false;  ///< a write to a full disk says it wrote all, and keeps nothing
+  bool no_commit = false;           ///< a DOS older than 3.3, which has no commit call
+  bool short_writes = false;        ///< a write stores half of what it is given, and says so
+  /// A seek to the end of a file that is a whole number of 512-byte clusters
+  /// loses every write after it that the handle makes (DOSBox's FAT images).
+  bool end_seek_loses_writes = false;
+  bool losing_writes = false;
+  // One call that lies: the `lie_on`th call of the kind `lying` (see Lie).
+  std::string lying;
+  int lie_on = 0;
+  int calls_of_lying_kind = 0;
+  bool lied = false;
 
   std::string name;
   std::uint32_t position = 0;
@@ -52,6 +66,10 @@ struct FakeDos {
         return "make";
       case 0x3E:
         return "close";
+      case 0x3F:
+        return "read";
+      case 0x68:
+        return "commit";
       case 0x40:
         return r.cx == 0 ? "cut" : "write";
       case 0x42:
@@ -65,6 +83,12 @@ struct FakeDos {
     }
   }
 
+  // Where a folder's own name is: the current one, the root, SUBDIR.
+  static bool IsFolder(std::string name) {
+    if (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+    return name.empty() || name == "A:" || name == "SUBDIR" || name == ".";
+  }
+
   void Fail(DosRegisters& r, std::uint16_t error) {
     r.ax = error;
     r.carry = true;
@@ -76,7 +100,7 @@ struct FakeDos {
     calls.emplace_back(call);
     r.carry = false;
     const std::string kind = Kind(r);
-    if (kind == failing) {
+    if (kind == failing && (++calls_of_failing_kind == failing_on || failing_on == 0)) {
       if (kind == "close") open = false;  // the handle is gone all the same
       if (failed_at == 0) failed_at = calls.size();
       return Fail(r, failing_error);
@@ -85,8 +109,15 @@ struct FakeDos {
     const std::uint8_t al = r.ax & 0xFF;
     if (function == 0x3D || function == 0x5B) {
       const std::string wanted = static_cast<const char*>(r.ds_dx);
+      // NUL is in every folder, and only there; a folder's own name is not
+      // found, as on DOSBox's disk images.
+      if (IsFolder(wanted)) return Fail(r, 3);
+      const std::size_t separator = wanted.find_last_of("\\/");
+      if (separator != std::string::npos && !IsFolder(wanted.substr(0, separator + 1))) return Fail(r, 3);
+      const bool nul = wanted.size() >= 3 && wanted.compare(wanted.size() - 3, 3, "NUL") == 0 &&
+                       IsFolder(wanted.substr(0, wanted.size() - 3));
       // DOSBox's words: NUL a device with its high byte set, CLOCK$ the clock.
-      device_word = wanted == "NUL" ? 0x8084 : wanted == "CLOCK$" ? 0x8088 : 0;
+      device_word = nul ? 0x8084 : wanted == "CLOCK$" ? 0x8088 : 0;
       if (function == 0x5B && wanted == made_meanwhile) files[wanted] = "theirs";
       const bool exists = device_word != 0 || files.count(wanted) != 0;
       if (function == 0x3D && !exists) return Fail(r, 2);
@@ -95,15 +126,31 @@ struct FakeDos {
       name = wanted;
       position = 0;
       open = true;
+      losing_writes = false;
       raw = false;
       r.ax = kHandle;
       return;
     }
     EXPECT_TRUE(open && r.bx == kHandle) << "a call on a handle not open: " << call;
     std::string& bytes = files[name];
+    const bool lie =
+        kind == (lying == "write elsewhere" ? "write" : lying) && ++calls_of_lying_kind == lie_on;
+    lied = lied || lie;
     switch (function) {
       case 0x3E:
         open = false;
+        return;
+      case 0x3F: {
+        const std::size_t count = device_word != 0 || position >= bytes.size()
+                                      ? 0
+                                      : std::min<std::size_t>(r.cx, bytes.size() - position);
+        if (count > 0) bytes.copy(static_cast<char*>(const_cast<void*>(r.ds_dx)), count, position);
+        position += static_cast<std::uint32_t>(count);
+        r.ax = static_cast<std::uint16_t>(count);
+        return;
+      }
+      case 0x68:
+        if (no_commit) return Fail(r, 1);
         return;
       case 0x40: {
         if (device_word != 0) {
@@ -118,17 +165,21 @@ struct FakeDos {
         // A full disk takes what fits in the room left, and says how much.
         const std::size_t room =
             bytes.size() + free_bytes > position ? bytes.size() + free_bytes - position : 0;
-        if (full_writes_vanish && room < r.cx) {
+        if ((full_writes_vanish && room < r.cx) || (lie && lying == "write") ||
+            losing_writes) {  // kept nowhere
           r.ax = r.cx;
           return;
         }
-        const std::size_t count = r.cx < room ? r.cx : room;
+        if (lie && lying == "write elsewhere") ++position;
+        const std::size_t asked = short_writes ? (r.cx + 1) / 2 : r.cx;
+        const std::size_t count = asked < room ? asked : room;
         if (position + count > bytes.size()) {
           free_bytes -= position + count - bytes.size();
           bytes.resize(position + count, '\0');
         }
         bytes.replace(position, count, static_cast<const char*>(r.ds_dx), count);
         position += static_cast<std::uint32_t>(count);
+        if (lie && lying == "write elsewhere") --position;  // where it should have ended
         r.ax = static_cast<std::uint16_t>(count);
         return;
       }
@@ -137,8 +188,12 @@ struct FakeDos {
         const auto size = static_cast<std::uint32_t>(bytes.size());
         position = device_word != 0 ? 0 : al == 2 ? size + offset : offset;
         if (seek_stops_at_end && position > size) position = size;
-        r.dx = static_cast<std::uint16_t>(position >> 16);
-        r.ax = static_cast<std::uint16_t>(position);
+        std::uint32_t said = position;
+        if (lie && lying == "seek") ++position;                      // says it landed where asked
+        if (lie && lying == "size") said = said > 0 ? said - 1 : 1;  // a size it does not hold
+        if (al == 2 && end_seek_loses_writes && size % 512 == 0) losing_writes = true;
+        r.dx = static_cast<std::uint16_t>(said >> 16);
+        r.ax = static_cast<std::uint16_t>(said);
         return;
       }
       case 0x44:
@@ -201,12 +256,13 @@ TEST_F(DosLayer, CreateOpensWithoutCuttingWritesTheRecordThenCutsAndUnlocksBefor
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dos_.files["REC.DAT"], "SMITH" + kBlank.substr(5));
-  // Open for writing, denying nobody; the device word; the whole file locked;
-  // the record written at 0; the size read, the tail cut and the size read
-  // again; the unlock; the close.
-  const std::vector<std::string> expected = {
-      "3D41", "4400", "5C00 0 4294967295", "4200", "4000", "4202", "4200",
-      "4000", "4202", "5C01 0 4294967295", "3E00"};
+  // Open for reading and writing, denying nobody; the device word; the whole
+  // file locked; the record written at 0; the size read, and the tail cut at
+  // 312; the unlock; the close; then the file opened anew for reading, the
+  // record read back with one byte more, which must not come, and closed.
+  const std::vector<std::string> expected = {"3D42", "4400", "5C00 0 4294967295", "4200", "4000", "4202",
+                                             "4200", "4000", "5C01 0 4294967295", "3E00", "3D40", "3F00",
+                                             "3E00"};
   EXPECT_EQ(dos_.calls, expected);
 }
 
@@ -214,7 +270,7 @@ TEST_F(DosLayer, CreateMakesAMissingFileWithTheCallThatNeverCuts) {
   EXPECT_EQ(Run({"NEW.DAT", "C"}).status, 0);
   EXPECT_EQ(dos_.files["NEW.DAT"], kBlank);
   ASSERT_GE(dos_.calls.size(), 2U);
-  EXPECT_EQ(dos_.calls[0], "3D41");
+  EXPECT_EQ(dos_.calls[0], "3D42");
   EXPECT_EQ(dos_.calls[1], "5B00");
 }
 
@@ -223,11 +279,12 @@ TEST_F(DosLayer, UpdateOpensForReadingAndWritingAndLocksEachRunOfFields) {
   EXPECT_EQ(Run({"REC.DAT", "U", "2", "jones", "1", "smith", "16", "x"}).status, 0);
   EXPECT_EQ(dos_.files["REC.DAT"],
             "SMITH" + std::string(25, ' ') + "JONES" + std::string(15, ' ') + std::string(261, '.') + "F");
-  // Field 16 lies past what was written: the size is read first. Before the
-  // close the size is read again, to see the last write reach the disk.
-  const std::vector<std::string> expected = {"3D42",      "4400",       "5C00 0 50", "5C00 311 1", "4200",
-                                             "4000",      "4202",       "4200",      "4000",       "4202",
-                                             "5C01 0 50", "5C01 311 1", "3E00"};
+  // The record read from where the open left the handle, before the first
+  // write; a seek straight to each run and its write, never a seek to the
+  // end; the unlocks and the close; the record read back by a handle of its own.
+  const std::vector<std::string> expected = {"3D42",       "4400", "5C00 0 50", "5C00 311 1", "3F00",
+                                             "4200",       "4000", "4200",      "4000",       "5C01 0 50",
+                                             "5C01 311 1", "3E00", "3D40",      "3F00",       "3E00"};
   EXPECT_EQ(dos_.calls, expected);
   dos_.calls.clear();
   EXPECT_EQ(Run({"GONE.DAT", "U", "1", "x"}).out, "\nFile GONE.DAT does not exist.");
@@ -304,7 +361,7 @@ TEST_F(DosLayer, DeviceTakesANewRecordWithoutACutAndNoUpdate) {
   EXPECT_EQ(dos_.device_bytes, "SMITH" + kBlank.substr(5));
   EXPECT_TRUE(dos_.raw) << "no byte of the record is read as a control character";
   // Raw mode set; no lock, no seek, no size read and nothing cut.
-  const std::vector<std::string> expected = {"3D41", "4400", "4401", "4000", "3E00"};
+  const std::vector<std::string> expected = {"3D42", "4400", "4401", "4000", "3E00"};
   EXPECT_EQ(dos_.calls, expected);
   dos_.device_bytes.clear();
   dos_.calls.clear();
@@ -313,6 +370,7 @@ TEST_F(DosLayer, DeviceTakesANewRecordWithoutACutAndNoUpdate) {
   EXPECT_EQ(update.out, "\nProblem writing file NUL.  Terminating.");
   EXPECT_EQ(dos_.device_bytes, "");
   EXPECT_EQ(dos_.calls, (std::vector<std::string>{"3D42", "4400", "3E00"})) << "closed once it is known";
+  EXPECT_EQ(Run({"A:\\NUL", "C"}).status, 0) << "NUL in a folder is NUL";
 }
 
 TEST_F(DosLayer, TheClockDeviceIsRefusedUntouched) {
@@ -322,7 +380,7 @@ TEST_F(DosLayer, TheClockDeviceIsRefusedUntouched) {
     EXPECT_EQ(run.status, 3) << mode;
     EXPECT_EQ(run.out, "\nAccess has been denied to file CLOCK$.");
     EXPECT_EQ(dos_.device_bytes, "");
-    const std::vector<std::string> expected = {mode[0] == 'C' ? "3D41" : "3D42", "4400", "3E00"};
+    const std::vector<std::string> expected = {"3D42", "4400", "3E00"};
     EXPECT_EQ(dos_.calls, expected);
   }
 }
@@ -342,7 +400,7 @@ TEST_F(DosLayer, AFileMadeByAnotherProgramBetweenTheOpenAndTheMakeIsOpenedAfterA
   EXPECT_EQ(dos_.files["NEW.DAT"], "SMITH" + kBlank.substr(5));
   ASSERT_GE(dos_.calls.size(), 3U);
   EXPECT_EQ(dos_.calls[1], "5B00");
-  EXPECT_EQ(dos_.calls[2], "3D41");
+  EXPECT_EQ(dos_.calls[2], "3D42");
 }
 
 TEST_F(DosLayer, AFileOver64KibIsCutWholeSizeRead) {
@@ -379,9 +437,11 @@ TEST_F(DosLayer, FailureOfEachCall) {
       {"seek",   25, {"C", "1", "smith"},  old,          5, unwritten, old},
       {"write",  29, {"C", "1", "smith"},  old,          5, unwritten, old},  // write fault
       {"write",  29, {"U", "1", "smith"},  old,          5, unwritten, old},
-      {"size",   25, {"U", "16", "x"},     old,          5, unwritten, old},  // before a write past the first
-      {"size",   25, {"U", "1", "smith"},  old,          5, unwritten, updated},  // after the last write
-      {"size",   25, {"C", "1", "smith"},  old + "tail", 5, unwritten, created + "tail"},
+      {"read",   30, {"U", "1", "smith"},  old,          5, unwritten, old},  // before the update's write
+      {"read",   30, {"C", "1", "smith"},  old + "tail", 5, unwritten, created},  // the read-back
+      {"read#2", 30, {"U", "1", "smith"},  old,          5, unwritten, updated},
+      {"open#2", 4,  {"U", "1", "smith"},  old,          5, unwritten, updated},  // the read-back's
+      {"size",   25, {"C", "1", "smith"},  old + "tail", 5, unwritten, created + "tail"},  // before the cut
       {"cut",    5,  {"C", "1", "smith"},  old + "tail", 5, unwritten, created + "tail"},
       {"unlock", 1,  {"U", "1", "smith"},  old,          0, "", updated},     // the close lets go
       {"close",  6,  {"U", "1", "smith"},  old,          5, unwritten, updated},
@@ -391,7 +451,10 @@ TEST_F(DosLayer, FailureOfEachCall) {
   for (const auto& c : cases) {
     dos_.files.clear();
     if (c.before) dos_.files["REC.DAT"] = *c.before;
-    dos_.failing = c.call;
+    const std::string call = c.call;
+    dos_.failing = call.substr(0, call.find('#'));
+    dos_.failing_on = call.find('#') == std::string::npos ? 0 : std::stoi(call.substr(call.find('#') + 1));
+    dos_.calls_of_failing_kind = 0;
     dos_.failing_error = c.error;
     dos_.failed_at = 0;
     dos_.calls.clear();
@@ -406,11 +469,13 @@ TEST_F(DosLayer, FailureOfEachCall) {
         << what;
     EXPECT_FALSE(dos_.open) << what;
     // A failure ends the run at once: nothing more is asked of the file but
-    // the unlocks and the close.
+    // the unlocks and the close (and, of a name not found, whether it is a
+    // folder, by an open of its NUL).
     EXPECT_NE(dos_.failed_at, 0U) << what;
     if (c.status == 0) continue;
     for (std::size_t i = dos_.failed_at; i < dos_.calls.size(); ++i) {
-      EXPECT_TRUE(dos_.calls[i].rfind("5C01", 0) == 0 || dos_.calls[i] == "3E00")
+      EXPECT_TRUE(dos_.calls[i].rfind("5C01", 0) == 0 || dos_.calls[i] == "3E00" ||
+                  (dos_.calls[i] == "3D40" && c.status == 3))
           << what << ": " << dos_.calls[i];
     }
   }
@@ -437,6 +502,8 @@ TEST_F(DosLayer, DrivesThatAnswerOtherwise) {
        std::string(30, '\0') + "JONES" + std::string(15, ' ')},
       {"seek stops", true, false, false, {"U", "1", "smith", "16", "x"}, "short", 0,
        "SMITH" + std::string(25, ' ') + std::string(281, '\0') + "F"},
+      {"seek stops", true, false, false, {"U", "16", "x"}, std::string(310, '.'), 0,
+       std::string(310, '.') + std::string(1, '\0') + "F"},  // one byte short of the field
       // A cut that cuts nothing is a failed write; the record is there all the same.
       {"cut ignored", false, true, false, {"C", "1", "smith"}, std::string(1000, 'x'), 5,
        created + std::string(688, 'x')},
@@ -462,6 +529,102 @@ TEST_F(DosLayer, DrivesThatAnswerOtherwise) {
     EXPECT_EQ(run.status, c.status) << what;
     EXPECT_EQ(run.out, c.status == 0 ? "" : "\nProblem writing file REC.DAT.  Terminating.") << what;
     EXPECT_EQ(dos_.files["REC.DAT"], c.left) << what;
+  }
+}
+
+// DOSBox's disk images lose every write after a seek to the end of a file
+// whose size is a whole number of clusters: a field inside such a file is
+// written after a seek straight to it, with no seek to the end before.
+TEST_F(DosLayer, AnUpdateInsideAFileOfWholeClustersIsWritten) {
+  dos_.end_seek_loses_writes = true;
+  for (const std::size_t size : {512U, 1024U, 4096U, 65536U}) {
+    const std::string before(size, '.');
+    dos_.files = {{"ONE.DAT", before}};
+    const Result run = Run({"ONE.DAT", "U", "2", "jones", "16", "x"});
+    EXPECT_EQ(run.status, 0) << size;
+    EXPECT_EQ(dos_.files["ONE.DAT"], before.substr(0, 30) + "JONES" + std::string(15, ' ') +
+                                         before.substr(50, 261) + "F" + before.substr(312))
+        << size;
+  }
+}
+
+// A drive that lies in one call, in each way one call can: a write that says
+// it wrote and kept nothing, or kept it one byte further on; a seek that says
+// it landed where asked and landed a byte further on; a size one byte short
+// of what the file holds. Whichever call of the run lies, status 0 comes only
+// over the record the truth gives.
+TEST_F(DosLayer, NoSingleLieEndsWithStatusZeroOverOtherBytes) {
+  const std::string old = std::string(311, '.') + "F";
+  const struct {
+    std::vector<std::string> args;
+    std::optional<std::string> before;
+  } runs[] = {
+      {{"C", "1", "smith"}, std::nullopt},
+      {{"C", "1", "smith"}, old + "tail"},
+      {{"U", "1", "smith", "3", "4/7/91", "16", "x"}, old},
+      {{"U", "2", "jones", "16", "x"}, std::string(512, '.')},
+      {{"U", "5", "abc"}, std::string(10, 's')},
+      {{"U", "2", "jones"}, ""},
+  };
+  for (const auto& run : runs) {
+    std::vector<std::string> args = {"REC.DAT"};
+    args.insert(args.end(), run.args.begin(), run.args.end());
+    for (const char* lie : {"write", "write elsewhere", "seek", "size"}) {
+      for (const bool stops : {false, true}) {
+        // The truth first, which also counts the calls of the kind.
+        dos_ = FakeDos();
+        if (run.before) dos_.files["REC.DAT"] = *run.before;
+        dos_.seek_stops_at_end = stops;
+        dos_.lying = lie;
+        const Result truth = Run(args);
+        ASSERT_EQ(truth.status, 0);
+        const std::string right = dos_.files["REC.DAT"];
+        const int calls = dos_.calls_of_lying_kind;
+        for (int n = 1; n <= calls; ++n) {
+          dos_ = FakeDos();
+          if (run.before) dos_.files["REC.DAT"] = *run.before;
+          dos_.seek_stops_at_end = stops;
+          dos_.lying = lie;
+          dos_.lie_on = n;
+          const Result lied = Run(args);
+          const std::string what = std::string(lie) + " #" + std::to_string(n) +
+                                   (stops ? " (seeks stop)" : "") + ": " + run.args[0] + " " + run.args[1];
+          EXPECT_TRUE(dos_.lied) << what;
+          if (lied.status == 0) {
+            EXPECT_EQ(dos_.files["REC.DAT"], right) << what;
+          } else {
+            EXPECT_EQ(lied.status, 5) << what;
+            EXPECT_EQ(lied.out, "\nProblem writing file REC.DAT.  Terminating.") << what;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The layer itself: a write that goes out short, however the file looks
+// afterwards, is a failed write.
+TEST_F(DosLayer, AShortWriteFails) {
+  dos_.files["REC.DAT"] = std::string(312, ' ');
+  dos_.short_writes = true;
+  OpenFailure failure = OpenFailure::kOther;
+  const int handle = OpenRecordFile("REC.DAT", OpenMode::kUpdate, &failure);
+  ASSERT_GE(handle, 0);
+  EXPECT_FALSE(WriteRecordBytes(handle, 0, "    XX", 6)) << "three of six bytes went out";
+  EXPECT_FALSE(CloseRecordFile(handle));
+}
+
+// A folder's name, the root folder's included, is refused as DOS refuses a
+// folder; a name on a missing path is still missing.
+TEST_F(DosLayer, AFoldersNameIsRefused) {
+  for (const char* name : {"A:\\", "A:", "\\", "SUBDIR", "SUBDIR\\", "."}) {
+    const Result run = Run({name, "C"});
+    EXPECT_EQ(run.status, 3) << name;
+    EXPECT_EQ(run.out, "\nAccess has been denied to file " + std::string(name) + ".");
+    EXPECT_FALSE(dos_.open);
+  }
+  for (const char* name : {"NODIR\\REC.DAT", "NODIR\\", ""}) {
+    EXPECT_EQ(Run({name, "C"}).out, "\nFile " + std::string(name) + " does not exist.") << name;
   }
 }
 
