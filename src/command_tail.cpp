@@ -59,6 +59,15 @@ int SplitCommandTail(char* tail, char** argv, int capacity) {
   }
 }
 
+char* CommandLineText(unsigned char* tail, char* line) {
+  char* text = reinterpret_cast<char*>(tail + 1);
+  int length = 0;
+  while (length < tail[0] && length < kFullTailLength && text[length] != '\r') ++length;
+  text[length] = '\0';
+  if (length < kFullTailLength) return text;
+  return TailOfCommandLine(line, text, length);
+}
+
 char* TailOfCommandLine(char* line, const char* tail, int length) {
   char* rest = line;
   while (IsSeparator(*rest)) ++rest;

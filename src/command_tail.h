@@ -8,7 +8,8 @@ namespace kaldor {
 /// The most bytes a command tail holds, and the most arguments it can give.
 inline constexpr int kCommandTailLength = 127;
 inline constexpr int kMostTailArguments = (kCommandTailLength + 1) / 2;
-/// A tail of this many bytes or more may be a longer line cut by the shell.
+/// The most bytes of a tail that count; a tail of this many is full, and
+/// may be a longer line cut by the shell.
 inline constexpr int kFullTailLength = 126;
 /// The room for a whole command line from CMDLINE, its zero byte included,
 /// and the most arguments it can give.
@@ -24,6 +25,17 @@ inline constexpr int kMostLineArguments = kCommandLineSize / 2;
 /// kept, and the quoted part goes on. Stores a pointer to each argument in
 /// `argv`, at most `capacity`; returns how many there are.
 int SplitCommandTail(char* tail, char** argv, int capacity);
+
+/// The text of the command line, to be split into arguments, from the PSP's
+/// `tail` (its count byte, then 127 bytes) and `line`, CMDLINE's value
+/// (empty when there is none). The tail is its bytes up to its count or its
+/// first carriage return, whichever comes first, and never more than
+/// kFullTailLength bytes, ended in place with a zero byte. A full tail may be
+/// a longer line that the shell cut, and no shell marks the cut: it is taken
+/// whole only from a CMDLINE that goes on from it, and without one the
+/// result is null (the run is refused, for a record with a value cut short
+/// is worse than none).
+char* CommandLineText(unsigned char* tail, char* line);
 
 /// Some shells put a line too long for the tail, whole, in CMDLINE: the
 /// program's name, then its tail. Returns where that tail starts in the

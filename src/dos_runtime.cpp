@@ -146,23 +146,16 @@ char dos_command_line[kaldor::kCommandLineSize];
 extern const std::uint16_t dos_command_line_size = sizeof dos_command_line;
 char* dos_argv[1 + kaldor::kMostLineArguments + 1];
 
-/// Splits the command line into `dos_argv`; returns the argument count.
-/// Argument 0 is the tool's name: DOS 3 gives the program's path only in
-/// the environment's tail, and the tool never uses it. A full tail may be
-/// a longer line cut by the shell: the whole line is taken from CMDLINE
-/// where that goes on from the same bytes.
+/// Splits the command line into `dos_argv`; returns the argument count, or
+/// 0 (no argument 0 either) when the line may have been cut by the shell.
+/// Argument 0 is the tool's name: DOS 3 gives the program's path only in the
+/// environment's tail, and the tool never uses it.
 int DosArguments() {
   static char name[] = "KALDOR";
-  int length = dos_command_tail[0];
-  if (length > kaldor::kCommandTailLength) length = kaldor::kCommandTailLength;
-  char* tail = reinterpret_cast<char*>(dos_command_tail + 1);
-  tail[length] = '\0';  // the carriage return that ends it, or the byte past 127
-  if (length >= kaldor::kFullTailLength) {
-    char* whole = kaldor::TailOfCommandLine(dos_command_line, tail, length);
-    if (whole != nullptr) tail = whole;
-  }
+  char* text = kaldor::CommandLineText(dos_command_tail, dos_command_line);
+  if (text == nullptr) return 0;
   dos_argv[0] = name;
-  const int count = kaldor::SplitCommandTail(tail, dos_argv + 1, kaldor::kMostLineArguments);
+  const int count = kaldor::SplitCommandTail(text, dos_argv + 1, kaldor::kMostLineArguments);
   dos_argv[1 + count] = nullptr;
   return 1 + count;
 }

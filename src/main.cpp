@@ -16,6 +16,10 @@ int Start(int argc, char** argv) {
   // in the page of its other data, so that starting it maps nothing more.
   static char buffer[1024];
   (void)std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+#if defined(KALDOR_DOS)
+  // The DOS start-up gives no argument at all for a line the shell may have cut.
+  if (argc == 0) return kaldor::StopAtACutLine(stdout);
+#endif
   return kaldor::Run(argc, argv, stdout);
 }
 

@@ -4,6 +4,7 @@
 // feed, so a value's line feed stays one byte.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "dos_services.h"
 #include "record_file.h"
@@ -22,7 +23,10 @@ constexpr std::uint16_t kSeekFromStart = 0x4200;  // CX:DX offset
 constexpr std::uint16_t kSeekFromEnd = 0x4202;
 constexpr std::uint16_t kGetDeviceInfo = 0x4400;  // DX bit 7: a character device; bit 3: the clock
 constexpr std::uint16_t kSetDeviceInfo = 0x4401;  // DX bit 5: raw, no byte looked at
-constexpr std::uint16_t kLockRegion = 0x5C00;     // CX:DX offset, SI:DI length
+constexpr std::uint16_t kGetFreeSpace = 0x3600;   // DL drive (0: the current one); AX sectors a
+                                                  // cluster, BX free clusters, CX bytes a sector
+constexpr std::uint16_t kNoSuchDrive = 0xFFFF;
+constexpr std::uint16_t kLockRegion = 0x5C00;  // CX:DX offset, SI:DI length
 constexpr std::uint16_t kUnlockRegion = 0x5C01;
 
 // The open's access and sharing mode: other programs may open the file in
@@ -53,33 +57,33 @@ struct Region {
   std::uint32_t offset;
   std::uint32_t length;
 };
-Region locked[(kFieldCount + 1) / 2];
-int locked_count = 0;
-bool is_device = false;
-bool updating = false;
-const char* opened_name = nullptr;  // the caller's, until the close
 
 // No drive is trusted to keep what it says it wrote: a write may be reported
 // as done and never reach the disk (a full FAT16 disk on DOSBox's images, its
 // full host folders), reach it elsewhere, or be lost after a seek (DOSBox's
 // images lose a write after a seek to the end of a file of whole clusters).
 // So the layer keeps `image`, the record's bytes as this run must leave them,
-// with the byte after them: an update reads them before its first write, and
-// each write goes into the image too. Once the file is closed it is read
+// with the byte after them: they are read before the first write, and each
+// write goes into the image too. Once the file is closed it is read
 // back and must hold exactly the image: the same bytes, and the end where the
 // image ends (for a file longer than the record, the byte past it as it was).
-char image[kRecordLength + 1];
-std::uint32_t image_length = 0;  // how many of its bytes the file must hold
-bool image_read = false;         // the update's bytes were read
-bool ends_with_image = false;    // the file must end where the image ends: read, or cut there
-bool written_any = false;
-// A call failed: nothing more is asked of the file but the unlocks and the close.
-bool failed = false;
-// What the read-back reads, and the zero bytes that fill the gap before a
-// field past the file's end (DOS would leave there whatever the disk's
-// sectors held).
+// Past what the file held the image is zero bytes, which fill the gap
+// before a field past the file's end: DOS would leave there whatever the
+// disk's sectors held.
+struct Layer {
+  Region locked[(kFieldCount + 1) / 2];
+  int locked_count;
+  bool is_device;
+  bool image_read;       ///< the file's bytes were read
+  bool ends_with_image;  ///< the file must end where the image ends: it was read, or cut there
+  bool written_any;
+  bool failed;           ///< a call failed: nothing more is asked of the file but the unlocks and the close
+  const char* filename;  ///< the caller's, until the close
+  std::uint16_t image_length;  ///< how many of the image's bytes the file must hold
+  char image[kRecordLength + 1];
+};
+Layer layer;
 char read_back[kRecordLength + 1];
-char zeros[kRecordLength];
 
 DosRegisters OnHandle(std::uint16_t function, int handle) {
   DosRegisters registers;
@@ -105,6 +109,11 @@ DosRegisters CreateNew(const char* filename) {
   return registers;
 }
 
+void Close(int handle) {
+  DosRegisters registers = OnHandle(kCloseFile, handle);
+  CallDos(registers);
+}
+
 // A region call (lock or unlock) on `length` bytes at `offset`.
 DosRegisters OnRegion(std::uint16_t function, int handle, std::uint32_t offset, std::uint32_t length) {
   DosRegisters registers = OnHandle(function, handle);
@@ -116,94 +125,77 @@ DosRegisters OnRegion(std::uint16_t function, int handle, std::uint32_t offset, 
   return registers;
 }
 
-std::uint32_t Position(const DosRegisters& registers) {
-  return static_cast<std::uint32_t>(registers.dx) << 16 | registers.ax;
-}
-
 // A seek counts only where it lands: some drives (DOSBox's disk images) stop
-// a seek past the end at the end and report no error.
-bool SeekTo(int handle, std::uint32_t offset) {
+// a seek past the end at the end and report no error. Every seek is to a
+// place in the record.
+bool SeekTo(int handle, std::uint16_t offset) {
   DosRegisters registers = OnHandle(kSeekFromStart, handle);
-  registers.cx = static_cast<std::uint16_t>(offset >> 16);
-  registers.dx = static_cast<std::uint16_t>(offset);
+  registers.dx = offset;
   CallDos(registers);
-  return !registers.carry && Position(registers) == offset;
+  return !registers.carry && registers.dx == 0 && registers.ax == offset;
 }
 
-// Reads the record's bytes and the one after them, from the start, into
-// `bytes`; how many came, or -1 when the read failed. A handle just opened
-// is at the start already.
-int ReadRecord(int handle, char* bytes, bool at_start) {
-  if (!at_start && !SeekTo(handle, 0)) return -1;
-  DosRegisters registers = OnHandle(kReadFile, handle);
-  registers.cx = kRecordLength + 1;
+// Reads or writes `count` bytes at the position; how many went, or -1 when
+// the call failed.
+int Transfer(std::uint16_t function, int handle, const char* bytes, std::uint16_t count) {
+  DosRegisters registers = OnHandle(function, handle);
+  registers.cx = count;
   registers.ds_dx = bytes;
   CallDos(registers);
   return registers.carry ? -1 : registers.ax;
 }
 
-// Writes all `count` bytes at the position; fewer than asked with no error
-// is a full disk.
-bool WriteAll(int handle, const char* bytes, std::uint32_t count) {
-  DosRegisters registers = OnHandle(kWriteFile, handle);
-  registers.cx = static_cast<std::uint16_t>(count);
-  registers.ds_dx = bytes;
-  CallDos(registers);
-  return !registers.carry && registers.ax == count;
-}
-
-// Places the position at `offset`, by a seek straight there (never to the
-// end and back: see above). A field past the end of the file gets zero
-// bytes before it, from the end that the update's read found.
-bool PositionAt(int handle, std::uint32_t offset) {
-  if (offset <= image_length) return SeekTo(handle, offset);
-  const std::uint32_t gap = offset - image_length;
-  if (!SeekTo(handle, image_length) || !WriteAll(handle, zeros, gap)) return false;
-  for (std::uint32_t i = image_length; i < offset; ++i) image[i] = '\0';
-  return true;
-}
+// Reads the record's bytes and the one after them into `bytes` from a
+// handle just opened, which is at the start; how many came, or -1.
+int ReadRecord(int handle, char* bytes) { return Transfer(kReadFile, handle, bytes, kRecordLength + 1); }
 
 // Whether the file, opened anew, holds exactly the image. Read through a
 // handle of its own once the run's handle is closed: the close writes DOS's
 // buffers to the disk, and a new handle reads what the drive holds, not what
 // the old one kept (DOSBox's host folders answer a read after a cut from
 // bytes they read before it).
-bool ReadsBackAsWritten(const char* filename) {
-  const DosRegisters opened = Open(filename, kReadOnly);
+bool ReadsBackAsWritten() {
+  const DosRegisters opened = Open(layer.filename, kReadOnly);
   if (opened.carry) return false;
-  const int handle = opened.ax;
-  const int got = ReadRecord(handle, read_back, true);
-  DosRegisters close = OnHandle(kCloseFile, handle);
-  CallDos(close);
-  if (got < static_cast<int>(image_length) || (ends_with_image && got != static_cast<int>(image_length)))
-    return false;
-  for (std::uint32_t i = 0; i < image_length; ++i) {
-    if (read_back[i] != image[i]) return false;
-  }
-  return true;
+  const int got = ReadRecord(opened.ax, read_back);
+  Close(opened.ax);
+  const int length = layer.image_length;
+  return (got == length || (got > length && !layer.ends_with_image)) &&
+         std::memcmp(read_back, layer.image, layer.image_length) == 0;
+}
+
+// Whether the disk has room for the file to grow from `size` to `end` bytes:
+// a free cluster where the end passes the last cluster the file has. A full
+// disk should take fewer bytes than asked, but DOSBox's disk images write a
+// file that grows on a full disk into sectors of no file, and answer reads
+// from there until DOSBox ends: only the count of free clusters tells.
+bool RoomToGrow(std::uint16_t size, std::uint16_t end) {
+  const char* name = layer.filename;
+  if (name[0] == '\\' && name[1] == '\\') return true;  // a network path: no drive to ask
+  DosRegisters space;
+  space.ax = kGetFreeSpace;
+  space.dx = name[0] != '\0' && name[1] == ':' ? static_cast<std::uint16_t>((name[0] | 0x20) - 'a' + 1) : 0;
+  CallDos(space);
+  const std::uint32_t cluster = static_cast<std::uint32_t>(space.ax) * space.cx;
+  if (space.ax == kNoSuchDrive || cluster == 0) return true;  // the write will say what is wrong
+  const bool new_cluster = size == 0 || (size - 1U) / cluster != (end - 1U) / cluster;
+  return !new_cluster || space.bx != 0;
 }
 
 // Whether `filename` names a folder, the root folder included: DOS has the
 // NUL device in every folder, and only in a folder. Asked only of a name
 // whose open found nothing.
 bool IsFolder(const char* filename) {
-  constexpr std::size_t kLongestPath = 128;  // DOS's own is 67 bytes
-  char name[kLongestPath + sizeof "\\NUL"];
-  std::size_t length = 0;
-  while (filename[length] != '\0') {
-    if (length == kLongestPath) return false;
-    name[length] = filename[length];
-    ++length;
-  }
-  if (length == 0) return false;
-  const char last = name[length - 1];
-  if (last != '\\' && last != '/' && last != ':') name[length++] = '\\';
-  for (const char c : {'N', 'U', 'L', '\0'}) name[length++] = c;
+  char name[128 + sizeof "\\NUL"];  // DOS's own longest path is 67 bytes
+  const std::size_t length = std::strlen(filename);
+  if (length == 0 || length > 128) return false;
+  std::memcpy(name, filename, length);
+  const char last = filename[length - 1];
+  const bool separated = last == '\\' || last == '/' || last == ':';
+  std::memcpy(name + length, &"\\NUL"[separated ? 1 : 0], sizeof "\\NUL" - (separated ? 1 : 0));
   const DosRegisters opened = Open(name, kReadOnly);
-  if (opened.carry) return false;
-  DosRegisters close = OnHandle(kCloseFile, opened.ax);
-  CallDos(close);
-  return true;
+  if (!opened.carry) Close(opened.ax);
+  return !opened.carry;
 }
 
 }  // namespace
@@ -232,27 +224,21 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
     return -1;
   }
   const int handle = opened.ax;
-  locked_count = 0;
-  updating = mode == OpenMode::kUpdate;
-  opened_name = filename;
-  image_length = 0;
-  image_read = false;
-  ends_with_image = false;
-  written_any = false;
-  failed = false;
+  layer = Layer{};
+  layer.filename = filename;
   // A device (PRN, AUX, NUL) takes the record as it is written, with no
   // byte of it read as a control character. The clock device would take
   // the record's first bytes for the date and time: it is refused.
   DosRegisters info = OnHandle(kGetDeviceInfo, handle);
   CallDos(info);
-  is_device = !info.carry && (info.dx & kIsDevice) != 0;
+  layer.is_device = !info.carry && (info.dx & kIsDevice) != 0;
   // An update of a device has nowhere to write a field at.
-  if (is_device && ((info.dx & kClockDevice) != 0 || mode == OpenMode::kUpdate)) {
+  if (layer.is_device && ((info.dx & kClockDevice) != 0 || mode == OpenMode::kUpdate)) {
     (void)CloseRecordFile(handle);
     *failure = (info.dx & kClockDevice) != 0 ? OpenFailure::kAccessDenied : OpenFailure::kNoPosition;
     return -1;
   }
-  if (is_device) {
+  if (layer.is_device) {
     // The word's high byte is the device's own; DOS takes only the low one.
     DosRegisters raw = OnHandle(kSetDeviceInfo, handle);
     raw.dx = static_cast<std::uint16_t>((info.dx & 0xFF) | kRawDevice);
@@ -266,14 +252,14 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
 // violation; with no SHARE loaded the call is an invalid function, and
 // nobody can lock the file: the run writes as it would without locks.
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
-  if (is_device) return LockResult::kUnavailable;
+  if (layer.is_device) return LockResult::kUnavailable;
   const auto start = static_cast<std::uint32_t>(offset);
   const std::uint32_t count =
       length == kToTheEndAndBeyond ? 0xFFFFFFFFU - start : static_cast<std::uint32_t>(length);
   const DosRegisters registers = OnRegion(kLockRegion, handle, start, count);
   if (!registers.carry) {
-    if (locked_count < static_cast<int>(sizeof locked / sizeof locked[0]))
-      locked[locked_count++] = {start, count};
+    if (layer.locked_count < static_cast<int>(sizeof layer.locked / sizeof layer.locked[0]))
+      layer.locked[layer.locked_count++] = {start, count};
     return LockResult::kLocked;
   }
   if (registers.ax == kLockViolation || registers.ax == kSharingViolation) return LockResult::kHeld;
@@ -281,67 +267,66 @@ LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length)
 }
 
 bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
-  if (failed) return false;
-  const auto start = static_cast<std::uint32_t>(offset);
-  const auto length = static_cast<std::uint32_t>(count);
-  if (is_device) {
+  if (layer.failed) return false;
+  const auto start = static_cast<std::uint16_t>(offset);
+  const auto length = static_cast<std::uint16_t>(count);
+  if (layer.is_device) {
     // A device keeps no position: a new record goes in whole and in order.
-    failed = start != 0 || !WriteAll(handle, bytes, length);
-    return !failed;
+    layer.failed = offset != 0 || Transfer(kWriteFile, handle, bytes, length) != length;
+    return !layer.failed;
   }
-  // The record's bytes as the file holds them before an update changes any.
-  if (updating && !image_read) {
-    const int got = ReadRecord(handle, image, true);
-    image_read = true;
-    ends_with_image = true;
-    failed = got < 0;
-    image_length = failed ? 0 : static_cast<std::uint32_t>(got);
+  // The record's bytes as the file holds them before the run changes any.
+  if (!layer.image_read) {
+    const int got = ReadRecord(handle, layer.image);
+    layer.image_read = true;
+    layer.ends_with_image = true;
+    layer.failed = got < 0;
+    layer.image_length = static_cast<std::uint16_t>(got < 0 ? 0 : got);
   }
-  // Every write lies within the record: the image holds no more.
-  failed = failed || start + length > kRecordLength || !PositionAt(handle, start) ||
-           !WriteAll(handle, bytes, length);
-  if (failed) return false;
-  written_any = true;
-  for (std::uint32_t i = 0; i < length; ++i) image[start + i] = bytes[i];
-  if (start + length > image_length) image_length = start + length;
+  // Every write lies within the record, which is all the image holds.
+  const auto end = static_cast<std::uint16_t>(start + length);
+  layer.failed = layer.failed || offset < 0 || offset + static_cast<std::int64_t>(count) > kRecordLength ||
+                 (end > layer.image_length && !RoomToGrow(layer.image_length, end));
+  if (layer.failed) return false;
+  std::memcpy(layer.image + start, bytes, length);
+  // A seek straight to the field, never to the end and back (see above); a
+  // field past the end of the file goes out with the zero bytes before it.
+  const std::uint16_t from = start < layer.image_length ? start : layer.image_length;
+  const auto out = static_cast<std::uint16_t>(start + length - from);
+  layer.failed = !SeekTo(handle, from) || Transfer(kWriteFile, handle, layer.image + from, out) != out;
+  if (layer.failed) return false;
+  layer.written_any = true;
+  if (end > layer.image_length) layer.image_length = end;
   return true;
 }
 
-// Cuts a file longer than `length`, as far as the image goes, by a write of
-// no bytes at `length`; one no longer is not touched (such a write past the
-// end would lengthen it). Whether the drive made the cut (DOSBox's disk
-// images make none) the read-back sees: the image ends at the cut.
+// Cuts a file longer than `length` by a write of no bytes there; one no
+// longer is not touched (such a write past the end would lengthen it).
+// Whether the drive made the cut (DOSBox's disk images make none) the
+// read-back sees: the image ends at the cut.
 bool CutRecordFile(int handle, std::int64_t length) {
-  if (is_device) return true;
-  if (failed) return false;
-  const auto end = static_cast<std::uint32_t>(length);
-  if (end < image_length) image_length = end;
-  ends_with_image = end == image_length;
+  if (layer.is_device) return true;
+  if (layer.failed) return false;
+  const auto end = static_cast<std::uint16_t>(length);
+  if (end < layer.image_length) layer.image_length = end;
+  layer.ends_with_image = end == layer.image_length;
   DosRegisters size = OnHandle(kSeekFromEnd, handle);
   CallDos(size);
-  failed = size.carry;
-  if (failed || Position(size) <= end) return !failed;
-  DosRegisters cut = OnHandle(kWriteFile, handle);
-  failed = !SeekTo(handle, end);
-  if (!failed) {
-    cut.cx = 0;
-    CallDos(cut);
-    failed = cut.carry;
-  }
-  return !failed;
+  layer.failed = size.carry;
+  if (layer.failed || (size.dx == 0 && size.ax <= end)) return !layer.failed;
+  layer.failed = !SeekTo(handle, end) || Transfer(kWriteFile, handle, nullptr, 0) < 0;
+  return !layer.failed;
 }
 
 bool CloseRecordFile(int handle) {
   // DOS leaves what becomes of a region still locked at the close to SHARE.
-  for (int i = 0; i < locked_count; ++i)
-    (void)OnRegion(kUnlockRegion, handle, locked[i].offset, locked[i].length);
-  locked_count = 0;
+  for (int i = 0; i < layer.locked_count; ++i)
+    (void)OnRegion(kUnlockRegion, handle, layer.locked[i].offset, layer.locked[i].length);
+  layer.locked_count = 0;
   DosRegisters registers = OnHandle(kCloseFile, handle);
   CallDos(registers);
-  const bool read_back_needed = !is_device && written_any;
-  is_device = false;
-  if (failed || registers.carry) return false;
-  return !read_back_needed || ReadsBackAsWritten(opened_name);
+  if (layer.failed || registers.carry) return false;
+  return layer.is_device || !layer.written_any || ReadsBackAsWritten();
 }
 
 // DOS tells no file from another by what a handle is open on.

@@ -53,7 +53,11 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status:\n"
     "  0  done: the record was written, or this help or the version was shown\n"
+#if defined(KALDOR_DOS)
+    "  1  wrong arguments, shown with the usage text; or a line DOS may have cut\n"
+#else
     "  1  wrong arguments: the usage text and the arguments are shown\n"
+#endif
     "  2  the mode is neither C nor U\n"
     "  3  the file is missing, refused, held by another program, or not opened\n"
     "  4  a field number is not 1 to 16; nothing was written\n"
@@ -193,6 +197,10 @@ bool NoOtherProgramHoldsThem(int handle, bool create, std::uint32_t written) {
 }
 
 }  // namespace
+
+int StopAtACutLine(std::FILE* out) {
+  return Stop(out, {"\nCommand line too long.  DOS may have cut it at 126 bytes."}, kUsage);
+}
 
 int Run(int argc, char** argv, std::FILE* out) {
   // Every run writes, its record or a message. Past the file size limit

@@ -20,6 +20,10 @@ enum ExitStatus : int {
 /// values in place; every message goes to `out`. Returns the exit status.
 int Run(int argc, char** argv, std::FILE* out);
 
+/// Refuses a DOS command line that fills the 126 bytes the shell hands over,
+/// and so may have been cut there, with a message on `out`; returns kUsage.
+int StopAtACutLine(std::FILE* out);
+
 }  // namespace kaldor
 
 #endif  // KALDOR_RUN_H

@@ -102,5 +102,39 @@ TEST(TailOfCommandLine, OnlyALineThatBeginsWithTheTail) {
   }
 }
 
+// The tail is its bytes up to its count or its first carriage return, at
+// most 126 of them; a full one only from a CMDLINE that goes on from it.
+TEST(CommandLineText, TheTailUpToItsCountOrItsCarriageReturn) {
+  const std::string full = " REC.DAT C 1 " + std::string(113, 'v');  // 126 bytes
+  const struct {
+    int count;
+    std::string bytes;  ///< the tail's bytes, CR included
+    std::string line;   ///< CMDLINE
+    std::string text;   ///< what is split; kRefused's case: none
+  } cases[] = {
+      // clang-format off
+      {11, " REC.DAT C\r",            "",  " REC.DAT C"},
+      {20, " REC.DAT C\r 1 x\r",      "",  " REC.DAT C"},          // a count past the CR
+      {4,  " REC.DAT C\r",            "",  " REC"},                // a count short of the CR
+      {0,  "\r",                      "",  ""},
+      {125, full.substr(0, 125) + "\r", "", full.substr(0, 125)},
+      {126, full + "\r",               "",  "refused"},             // full: maybe cut
+      {0x7F, full + "\r",              "",  "refused"},             // the count some shells give a cut line
+      {0x7F, full + "x",                "",  "refused"},             // no CR within 127 bytes
+      {126, full + "\r", "KALDOR" + full + " 2 jones", full + " 2 jones"},
+      {126, full + "\r", "KALDOR" + full,              full},
+      {126, full + "\r", "KALDOR OTHER.DAT" + full.substr(8) + " 2 x", "refused"},
+      {125, full.substr(0, 125) + "\r", "KALDOR" + full + " 2 jones", full.substr(0, 125)},  // not full
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    unsigned char tail[1 + kCommandTailLength + 1] = {static_cast<unsigned char>(c.count)};
+    c.bytes.copy(reinterpret_cast<char*>(tail + 1), kCommandTailLength);
+    std::string line = c.line;
+    const char* text = CommandLineText(tail, line.data());
+    EXPECT_EQ(text == nullptr ? std::string("refused") : std::string(text), c.text) << c.count << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace kaldor

@@ -39,7 +39,7 @@ struct FakeDos {
   bool seek_stops_at_end = false;   ///< a seek past the end lands at the end (DOSBox's disk images)
   bool cut_ignored = false;         ///< a write of no bytes cuts nothing (DOSBox's disk images)
   bool full_writes_vanish = false;  ///< a write to a full disk says it wrote all, and keeps nothing
-  bool no_commit = false;           ///< a DOS older than 3.3, which has no commit call
+  int free_clusters = -1;           ///< what the disk says it has free; -1: free_bytes in 2 KiB clusters
   bool short_writes = false;        ///< a write stores half of what it is given, and says so
   /// A seek to the end of a file that is a whole number of 512-byte clusters
   /// loses every write after it that the handle makes (DOSBox's FAT images).
@@ -68,8 +68,8 @@ struct FakeDos {
         return "close";
       case 0x3F:
         return "read";
-      case 0x68:
-        return "commit";
+      case 0x36:
+        return "space";
       case 0x40:
         return r.cx == 0 ? "cut" : "write";
       case 0x42:
@@ -107,6 +107,12 @@ struct FakeDos {
     }
     const std::uint16_t function = r.ax >> 8;
     const std::uint8_t al = r.ax & 0xFF;
+    if (function == 0x36) {  // 2 KiB clusters
+      r.ax = 4;
+      r.cx = 512;
+      r.bx = static_cast<std::uint16_t>(free_clusters >= 0 ? free_clusters : free_bytes / 2048);
+      return;
+    }
     if (function == 0x3D || function == 0x5B) {
       const std::string wanted = static_cast<const char*>(r.ds_dx);
       // NUL is in every folder, and only there; a folder's own name is not
@@ -149,9 +155,7 @@ struct FakeDos {
         r.ax = static_cast<std::uint16_t>(count);
         return;
       }
-      case 0x68:
-        if (no_commit) return Fail(r, 1);
-        return;
+
       case 0x40: {
         if (device_word != 0) {
           device_bytes.append(static_cast<const char*>(r.ds_dx), r.cx);
@@ -257,12 +261,13 @@ TEST_F(DosLayer, CreateOpensWithoutCuttingWritesTheRecordThenCutsAndUnlocksBefor
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dos_.files["REC.DAT"], "SMITH" + kBlank.substr(5));
   // Open for reading and writing, denying nobody; the device word; the whole
-  // file locked; the record written at 0; the size read, and the tail cut at
-  // 312; the unlock; the close; then the file opened anew for reading, the
-  // record read back with one byte more, which must not come, and closed.
-  const std::vector<std::string> expected = {"3D42", "4400", "5C00 0 4294967295", "4200", "4000", "4202",
-                                             "4200", "4000", "5C01 0 4294967295", "3E00", "3D40", "3F00",
-                                             "3E00"};
+  // file locked; the old bytes read; the record written at 0; the size read,
+  // and the tail cut at 312; the unlock; the close; then the file opened anew
+  // for reading, the record read back with one byte more, which must not
+  // come, and closed.
+  const std::vector<std::string> expected = {
+      "3D42", "4400", "5C00 0 4294967295", "3F00", "4200", "4000", "4202",
+      "4200", "4000", "5C01 0 4294967295", "3E00", "3D40", "3F00", "3E00"};
   EXPECT_EQ(dos_.calls, expected);
 }
 
@@ -340,7 +345,7 @@ TEST_F(DosLayer, FullDiskFailsAWriteThatMustGrowTheFile) {
     std::size_t free;
     std::string left;
   } cases[] = {
-      {{"NEW.DAT", "C"}, "", 0, ""},
+      {{"NEW.DAT", "C"}, "", 0, ""},  // no free cluster: nothing written
       {{"NEW.DAT", "C", "1", "smith"}, "", 100, ("SMITH" + kBlank.substr(5)).substr(0, 100)},
       {{"NEW.DAT", "U", "2", "jones"}, "short", 0, "short"},
   };
@@ -348,11 +353,18 @@ TEST_F(DosLayer, FullDiskFailsAWriteThatMustGrowTheFile) {
     dos_.files.erase("NEW.DAT");
     if (c.args[1] == "U") dos_.files["NEW.DAT"] = c.before;
     dos_.free_bytes = c.free;
+    dos_.free_clusters = c.free == 0 ? 0 : 1;  // a disk that says it has a cluster, and takes 100 bytes
     const Result run = Run(c.args);
     EXPECT_EQ(run.status, 5) << c.args[1] << c.free;
     EXPECT_EQ(run.out, "\nProblem writing file NEW.DAT.  Terminating.");
     EXPECT_EQ(dos_.files["NEW.DAT"].substr(0, c.left.size()), c.left);
   }
+  // A file that grows within the cluster it has needs no free one.
+  dos_.files["NEW.DAT"] = std::string(300, '.');
+  dos_.free_bytes = 12;
+  dos_.free_clusters = 0;
+  EXPECT_EQ(Run({"NEW.DAT", "U", "16", "x"}).status, 0);
+  EXPECT_EQ(dos_.files["NEW.DAT"], std::string(300, '.') + std::string(11, '\0') + "F");
 }
 
 TEST_F(DosLayer, DeviceTakesANewRecordWithoutACutAndNoUpdate) {
@@ -437,9 +449,11 @@ TEST_F(DosLayer, FailureOfEachCall) {
       {"seek",   25, {"C", "1", "smith"},  old,          5, unwritten, old},
       {"write",  29, {"C", "1", "smith"},  old,          5, unwritten, old},  // write fault
       {"write",  29, {"U", "1", "smith"},  old,          5, unwritten, old},
-      {"read",   30, {"U", "1", "smith"},  old,          5, unwritten, old},  // before the update's write
-      {"read",   30, {"C", "1", "smith"},  old + "tail", 5, unwritten, created},  // the read-back
+      {"read",   30, {"U", "1", "smith"},  old,          5, unwritten, old},  // before the first write
+      {"read",   30, {"C", "1", "smith"},  old + "tail", 5, unwritten, old + "tail"},
+      {"read#2", 30, {"C", "1", "smith"},  old + "tail", 5, unwritten, created},  // the read-back
       {"read#2", 30, {"U", "1", "smith"},  old,          5, unwritten, updated},
+      {"space",  1,  {"C", "1", "smith"},  std::nullopt, 0, "", created},  // not asked of the drive: written
       {"open#2", 4,  {"U", "1", "smith"},  old,          5, unwritten, updated},  // the read-back's
       {"size",   25, {"C", "1", "smith"},  old + "tail", 5, unwritten, created + "tail"},  // before the cut
       {"cut",    5,  {"C", "1", "smith"},  old + "tail", 5, unwritten, created + "tail"},
@@ -633,6 +647,7 @@ TEST_F(DosLayer, AFoldersNameIsRefused) {
 TEST_F(DosLayer, ASeekCountsOnlyWhereItLands) {
   dos_.files["REC.DAT"] = "";
   dos_.free_bytes = 0;
+  dos_.free_clusters = 1;  // and says it has room
   dos_.seek_stops_at_end = true;
   dos_.full_writes_vanish = true;
   OpenFailure failure = OpenFailure::kOther;
