@@ -182,6 +182,12 @@ bool RoomToGrow(std::uint16_t size, std::uint16_t end) {
   return !new_cluster || space.bx != 0;
 }
 
+// Whether the name ends where a folder's name ends: it can name no file.
+bool EndsAsAFolder(const char* name, std::size_t length) {
+  const char last = length == 0 ? ':' : name[length - 1];
+  return last == '\\' || last == '/' || last == ':';
+}
+
 // Whether `filename` names a folder, the root folder included: DOS has the
 // NUL device in every folder, and only in a folder. Asked only of a name
 // whose open found nothing.
@@ -190,8 +196,7 @@ bool IsFolder(const char* filename) {
   const std::size_t length = std::strlen(filename);
   if (length == 0 || length > 128) return false;
   std::memcpy(name, filename, length);
-  const char last = filename[length - 1];
-  const bool separated = last == '\\' || last == '/' || last == ':';
+  const bool separated = EndsAsAFolder(filename, length);
   std::memcpy(name + length, &"\\NUL"[separated ? 1 : 0], sizeof "\\NUL" - (separated ? 1 : 0));
   const DosRegisters opened = Open(name, kReadOnly);
   if (!opened.carry) Close(opened.ax);
@@ -214,7 +219,10 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   // One made by another program in between is opened after all. Both modes
   // read as well as write: every write is read back.
   DosRegisters opened = Open(filename, kReadWrite);
-  if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound) {
+  // A name that ends as a folder's is never made: some drives (DOSBox's disk
+  // images) would make a file with no name of it.
+  if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound &&
+      !EndsAsAFolder(filename, std::strlen(filename))) {
     opened = CreateNew(filename);
     if (opened.carry && opened.ax == kFileExists) opened = Open(filename, kReadWrite);
   }

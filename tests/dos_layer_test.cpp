@@ -632,10 +632,17 @@ TEST_F(DosLayer, AShortWriteFails) {
 // folder; a name on a missing path is still missing.
 TEST_F(DosLayer, AFoldersNameIsRefused) {
   for (const char* name : {"A:\\", "A:", "\\", "SUBDIR", "SUBDIR\\", "."}) {
+    dos_.calls.clear();
     const Result run = Run({name, "C"});
     EXPECT_EQ(run.status, 3) << name;
     EXPECT_EQ(run.out, "\nAccess has been denied to file " + std::string(name) + ".");
     EXPECT_FALSE(dos_.open);
+    // A name that ends as a folder's is never made (DOSBox's images would
+    // make a file with no name).
+    const char last = std::string(name).back();
+    if (last == '\\' || last == ':') {
+      for (const std::string& call : dos_.calls) EXPECT_NE(call, "5B00") << name;
+    }
   }
   for (const char* name : {"NODIR\\REC.DAT", "NODIR\\", ""}) {
     EXPECT_EQ(Run({name, "C"}).out, "\nFile " + std::string(name) + " does not exist.") << name;

@@ -4,11 +4,15 @@
 // with what this build's kaldor gives for the same arguments, split from the
 // same command line. Where DOS must differ, the case says what DOS gives.
 // Besides the host folder, DOSBox's own FAT floppy image (whose seeks stop at
-// a file's end and whose cuts cut nothing) and a host folder that is full
-// (where DOSBox says a write was done that never reached the disk). Every
-// case runs under a resident program that changes EBP's high half.
+// a file's end, whose cuts cut nothing, and which loses a write after a seek
+// to the end of a file of whole clusters), a FAT16 hard-disk image that is
+// full (where DOSBox writes a growing file into sectors of no file), and a
+// host folder that is full (where DOSBox says a write was done that never
+// reached the disk). Every case runs under a resident program that changes
+// EBP's high half; some run KALDOR with a command tail made byte by byte.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,9 +34,18 @@ namespace fs = std::filesystem;
 // Where a case's record file lies.
 enum class Drive {
   kHost,   ///< C:, a host folder
-  kImage,  ///< A:, a FAT floppy image
+  kImage,  ///< A:, a FAT12 floppy image
+  kDisk,   ///< D:, a FAT16 hard-disk image of 2 KiB clusters, with no cluster free
   kFull,   ///< C:\FULL, a host folder with no room left
 };
+
+// The hard-disk image: 40 cylinders of 16 heads of 63 sectors, one FAT16
+// partition from sector 63, as DOSBox's IMGMOUNT -size takes it.
+constexpr int kDiskCylinders = 40;
+constexpr int kDiskHeads = 16;
+constexpr int kDiskSectors = 63;
+constexpr long kDiskBytes = 512L * kDiskSectors * kDiskHeads * kDiskCylinders;
+const std::string kDiskPartition = "@@" + std::to_string(512 * kDiskSectors);  // mtools' offset
 
 struct DosCase {
   std::string tail;                   ///< the command line after KALDOR, as the batch file gives it
@@ -46,19 +59,34 @@ struct DosCase {
   std::string dos_file;                   ///< the name DOS gives the file, when not `file`
   Drive drive = Drive::kHost;             ///< where `dos_file` lies
   std::optional<std::string> cmdline;     ///< CMDLINE while the case runs; none: not set
+  std::string raw_tail;                   ///< a tail made byte by byte (count, then 127 bytes), for RAWTAIL
+  std::string raw_environment;            ///< the environment RAWTAIL gives KALDOR; empty: its own
 };
 
 const std::string kBlank = std::string(311, ' ') + "F";
-// The end of --help on DOS: its own status, and where its manual is.
+// --help's line on status 1 on DOS, and its end: its own status, and where
+// its manual is.
+const std::string kHelpUsage =
+    "  1  wrong arguments, shown with the usage text; or a line DOS may have cut\n";
 const std::string kHelpEnd =
     "  6  the PC is older than a 386, or DOS older than 3.0\n"
     "The manual, KALDOR.TXT, is beside KALDOR.EXE.\n";
 // COMMAND.COM passes at most 126 bytes after the program's name, and cuts
 // a longer command line there.
-constexpr std::size_t kLongestTail = 126;
+constexpr std::size_t kLongestTail = kFullTailLength;
+// What a tail that fills those bytes gives, unless CMDLINE goes on from it.
+const std::string kCut = "\nCommand line too long.  DOS may have cut it at 126 bytes.";
 const std::string kLongValue(kLongestTail - std::string(" RECL.DAT C 1 ").size(), 'v');
 // A 126-byte tail whose last pair is field 15: all of it reaches the program.
 const std::string kFullTail = " RECN.DAT C 1 " + std::string(kLongestTail - 21, 'v') + " 15 abc";
+// A 126-byte tail that makes `file`, and a CMDLINE of `length` bytes that goes on from it.
+std::string FullTail(const std::string& file) {
+  return " " + file + " C 1 " + std::string(kLongestTail - 13 - file.size(), 'v') + " 15 abc";
+}
+std::string CommandLineOf(const std::string& tail, std::size_t length) {
+  const std::string line = "KALDOR" + tail + " 2 ";
+  return line + std::string(length - line.size(), 'w');
+}
 // A line longer than the tail, which the shell cuts.
 const std::string kLongTail = " RECO.DAT C 1 " + kLongValue + " 2 jones 15 abc";
 const std::string kOld = std::string(311, '.') + "F";
@@ -66,19 +94,59 @@ const std::string kSmith = "SMITH" + kBlank.substr(5);
 const char* const kFull = "\nProblem writing file FULL\\";
 // A case in which DOS gives what Linux gives.
 DosCase Same(std::string tail, std::string file = "", std::optional<std::string> before = std::nullopt) {
-  return {std::move(tail), std::move(file), std::move(before), nullptr, -1, "", std::nullopt, "",
-          Drive::kHost,    std::nullopt};
+  return {std::move(tail),
+          std::move(file),
+          std::move(before),
+          nullptr,
+          -1,
+          "",
+          std::nullopt,
+          "",
+          Drive::kHost,
+          std::nullopt,
+          ""};
 }
 
 // A case on another drive, `file` there holding `before` first (none: no
 // file), and what DOS must give there: the status, the output and the record.
 DosCase OnDrive(Drive drive, std::string file, std::string args, std::optional<std::string> before,
                 int status, std::string out, std::optional<std::string> record) {
-  const std::string name = (drive == Drive::kImage ? "A:" : "FULL\\") + file;
+  const std::string name = (drive == Drive::kImage ? "A:" : drive == Drive::kDisk ? "D:" : "FULL\\") + file;
   return {" " + name + args, file,   std::move(before),
           "another drive",   status, std::move(out),
           std::move(record), file,   drive,
-          std::nullopt};
+          std::nullopt,      ""};
+}
+
+// An update on a disk image that must give the record Linux gives: `before`,
+// with `fields` written as the bytes `at` each offset.
+DosCase UpdatedOnImage(Drive drive, std::string file, std::string args, const std::string& before,
+                       std::vector<std::pair<std::size_t, std::string>> fields) {
+  std::string record = before;
+  for (const auto& [at, bytes] : fields) record.replace(at, bytes.size(), bytes);
+  return OnDrive(drive, std::move(file), std::move(args), before, 0, "", record);
+}
+
+// A case that runs KALDOR through RAWTAIL with `count` and `bytes` as its
+// command tail; it gives what Linux gives for the text KALDOR takes from
+// them, or, where it takes none, the refusal.
+// With `cmdline`, the environment holds that CMDLINE alone; KALDOR keeps
+// at most kCommandLineSize bytes of it, and takes a longer one for none.
+DosCase RawTail(int count, std::string bytes, std::string file, std::string cmdline = "") {
+  std::string tail(1, static_cast<char>(count));
+  tail += bytes;
+  tail.resize(1 + kCommandTailLength, '\0');
+  DosCase c{"", file, std::nullopt, nullptr, -1, "", std::nullopt, "", Drive::kHost, std::nullopt, tail, ""};
+  if (!cmdline.empty()) c.raw_environment = "CMDLINE=" + cmdline + std::string(2, '\0');
+  std::string copy = tail;
+  std::string kept = cmdline.size() < kCommandLineSize ? cmdline : "";
+  if (CommandLineText(reinterpret_cast<unsigned char*>(copy.data()), kept.data()) == nullptr) {
+    c.dos_differs = "a full tail with no CMDLINE";
+    c.dos_status = 1;
+    c.dos_out = kCut;
+    c.dos_file = file;
+  }
+  return c;
 }
 
 // A case whose CMDLINE is `cmdline` while it runs.
@@ -90,8 +158,15 @@ DosCase WithCommandLine(DosCase c, std::string cmdline) {
 // A case in which DOS must differ, `why`, and what it gives instead.
 DosCase Differs(std::string tail, const char* why, int status, std::string out,
                 std::optional<std::string> record = std::nullopt, std::string file = "") {
-  return {std::move(tail),   file, std::nullopt, why,         status, std::move(out),
-          std::move(record), file, Drive::kHost, std::nullopt};
+  return {std::move(tail),   file, std::nullopt, why,          status, std::move(out),
+          std::move(record), file, Drive::kHost, std::nullopt, ""};
+}
+
+// A case whose line fills the tail and has no CMDLINE that goes on from it:
+// refused, nothing written.
+DosCase Cut(std::string tail, std::string file) {
+  return Differs(std::move(tail), "a full tail may be a line the shell cut", 1, kCut, std::nullopt,
+                 std::move(file));
 }
 
 std::vector<DosCase> Cases() {
@@ -124,13 +199,24 @@ std::vector<DosCase> Cases() {
       Same(" RECF.DAT C 1 \xe9t\xe9\x80\xff 2 \x81\x9a\xa0\xfe", "RECF.DAT"),
       // Quotes in pairs: DOSBox's shell takes a > after an odd one for text.
       Same(" RECG.DAT C 1 \"a \"\"b\"\" c\" 2 a\\\"b\\\" 4 \"\" 6 50%% 7 %%s%%n", "RECG.DAT"),
-      Same(" RECL.DAT C 1 " + kLongValue, "RECL.DAT"),
-      Same(" RECM.DAT C 1 " + kLongValue + "tail", "RECM.DAT"),  // cut at 126 bytes
-      Same(kFullTail, "RECN.DAT"),
+      Same(" RECK.DAT C 1 " + kLongValue.substr(1), "RECK.DAT"),  // 125 bytes: whole
+      Cut(" RECL.DAT C 1 " + kLongValue, "RECL.DAT"),
+      Cut(" RECM.DAT C 1 " + kLongValue + "tail", "RECM.DAT"),  // cut at 126 bytes
+      Cut(kFullTail, "RECN.DAT"),
       // A longer line from CMDLINE only where it goes on from the tail.
       WithCommandLine(Same(kLongTail, "RECO.DAT"), "KALDOR" + kLongTail),
-      WithCommandLine(Same(" RECR.DAT" + kLongTail.substr(9), "RECR.DAT"),
+      WithCommandLine(Cut(" RECR.DAT" + kLongTail.substr(9), "RECR.DAT"),
                       "KALDOR RECP.DAT" + kLongTail.substr(9)),  // another call's
+      // Tails as no shell makes them: the count some shells give a cut line
+      // (7Fh), a count past the carriage return, and one short of it.
+      RawTail(0x7F, " RAWA.DAT C 1 " + std::string(112, 'v') + "\r", "RAWA.DAT"),
+      RawTail(40, " RAWB.DAT C 1 abc\r 2 def 3 1/2/3", "RAWB.DAT"),
+      RawTail(15, " RAWC.DAT C 1 abcdef\r", "RAWC.DAT"),
+      // CMDLINE as long as KALDOR keeps it, and a byte longer: then it is none.
+      RawTail(126, FullTail("CMDA.DAT") + "\r", "CMDA.DAT",
+              CommandLineOf(FullTail("CMDA.DAT"), kCommandLineSize - 1)),
+      RawTail(126, FullTail("CMDB.DAT") + "\r", "CMDB.DAT",
+              CommandLineOf(FullTail("CMDB.DAT"), kCommandLineSize)),
       WithCommandLine(Same(" RECQ.DAT C 1 smith", "RECQ.DAT"),
                       "KALDOR RECQ.DAT C 1 smith 2 jones"),  // not full
       // What DOS must do its own way.
@@ -141,6 +227,8 @@ std::vector<DosCase> Cases() {
               "X" + kBlank.substr(1), "LONGNAME.DAT"),
       Differs(" rec.dat C 1 x", "DOS names are in capitals", 0, "", "X" + kBlank.substr(1), "REC.DAT"),
       Differs(" SUBDIR C", "DOS refuses a folder's name", 3, "\nAccess has been denied to file SUBDIR."),
+      Differs(" A:\\ C", "DOS refuses a folder's name", 3, "\nAccess has been denied to file A:\\."),
+      Differs(" C:\\ U 1 x", "DOS refuses a folder's name", 3, "\nAccess has been denied to file C:\\."),
       Differs(" NODIR\\REC.DAT C", "a backslash separates folders", 3,
               "\nFile NODIR\\REC.DAT does not exist.", std::nullopt, "NODIR\\REC.DAT"),
       Differs(" Q:REC.DAT C", "Q: is a drive, and there is none", 3, "\nFile Q:REC.DAT does not exist.",
@@ -161,6 +249,25 @@ std::vector<DosCase> Cases() {
       OnDrive(Drive::kImage, "NEW.DAT", " C 1 smith", std::nullopt, 0, "", kSmith),
       OnDrive(Drive::kImage, "UPD.DAT", " U 1 smith 16 x", kOld, 0, "",
               "SMITH" + std::string(25, ' ') + kOld.substr(30)),
+      // Files of whole clusters, and one a byte short of field 16.
+      UpdatedOnImage(Drive::kImage, "ONE512.DAT", " U 16 x", std::string(512, '.'), {{311, "F"}}),
+      UpdatedOnImage(Drive::kImage, "ONE1K.DAT", " U 16 x", std::string(1024, '.'), {{311, "F"}}),
+      UpdatedOnImage(Drive::kImage, "ONE4K.DAT", " U 2 jones 16 x", std::string(4096, '.'),
+                     {{30, "JONES" + std::string(15, ' ')}, {311, "F"}}),
+      UpdatedOnImage(Drive::kImage, "ONE64K.DAT", " U 16 x", std::string(65536, '.'), {{311, "F"}}),
+      OnDrive(Drive::kImage, "SHORT16.DAT", " U 16 x", std::string(310, '.'), 0, "",
+              std::string(310, '.') + std::string(1, '\0') + "F"),
+      // The full FAT16 disk: an update inside a file is written; a file that
+      // must grow is refused, and keeps nothing.
+      UpdatedOnImage(Drive::kDisk, "TWO2K.DAT", " U 16 x", std::string(2048, '.'), {{311, "F"}}),
+      UpdatedOnImage(Drive::kDisk, "TWO128K.DAT", " U 2 jones 16 x", std::string(131072, '.'),
+                     {{30, "JONES" + std::string(15, ' ')}, {311, "F"}}),
+      OnDrive(Drive::kDisk, "NEW.DAT", " C 1 smith", std::nullopt, 5,
+              "\nProblem writing file D:NEW.DAT.  Terminating.", ""),
+      OnDrive(Drive::kDisk, "EMPTY.DAT", " U 1 smith", "", 5,
+              "\nProblem writing file D:EMPTY.DAT.  Terminating.", ""),
+      OnDrive(Drive::kDisk, "EMPTYC.DAT", " C", "", 5, "\nProblem writing file D:EMPTYC.DAT.  Terminating.",
+              ""),
       // The full folder: no status 0 for what never reached the disk.
       OnDrive(Drive::kFull, "NEW.DAT", " C 1 smith", std::nullopt, 5,
               kFull + std::string("NEW.DAT.  Terminating."), ""),
@@ -177,6 +284,18 @@ std::vector<DosCase> Cases() {
 // The arguments that the Linux kaldor gets: the tail as DOS hands it over,
 // with the batch file's %% read as %, split as KALDOR.EXE splits it.
 std::vector<std::string> Arguments(const DosCase& c) {
+  if (!c.raw_tail.empty()) {  // the text KALDOR takes from the raw tail, and CMDLINE where it fits
+    std::string raw = c.raw_tail;
+    std::string line;
+    if (!c.raw_environment.empty()) line = c.raw_environment.substr(8, c.raw_environment.size() - 10);
+    if (line.size() >= kCommandLineSize) line.clear();
+    const char* taken = CommandLineText(reinterpret_cast<unsigned char*>(raw.data()), line.data());
+    if (taken == nullptr) return {};
+    std::string text = taken;
+    char* argv[kMostLineArguments];
+    const int count = SplitCommandTail(text.data(), argv, kMostLineArguments);
+    return {argv, argv + count};
+  }
   std::string tail;
   for (std::size_t i = 0; i < c.tail.size(); ++i) {
     tail.push_back(c.tail[i]);
@@ -249,6 +368,7 @@ class DosBox : public ::testing::Test {
     // small file system of its own (root only: without it those cases are left out).
     const ChildRun made = RunChild({"mkfs.fat", "-C", Image().string(), "1440"}, *top_);
     image_made_ = new std::string(made.status == 0 ? "" : "mkfs.fat: " + made.out + made.err);
+    MakeDisk();
     fs::create_directory(Drive() / "FULL");
     full_ = RunChild({"mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", (Drive() / "FULL").string()}, *top_)
                 .status == 0;
@@ -262,18 +382,31 @@ class DosBox : public ::testing::Test {
       const DosCase& c = cases[i];
       if (c.drive == Drive::kFull && !full_) continue;
       if (c.before) {
-        if (c.drive == Drive::kImage) {
+        if (c.drive == Drive::kImage || c.drive == Drive::kDisk) {
           WriteBytes(*top_ / c.file, *c.before);
-          (void)RunChild({"mcopy", "-i", Image().string(), (*top_ / c.file).string(), "::"}, *top_);
+          (void)RunChild({"mcopy", "-i", ImageOf(c.drive), (*top_ / c.file).string(), "::"}, *top_);
         } else {
           WriteBytes((c.drive == Drive::kFull ? Drive() / "FULL" : Drive()) / c.file, *c.before);
           WriteBytes(Linux() / c.file, *c.before);
         }
       }
       if (c.cmdline) batch << "SET CMDLINE=" << *c.cmdline << "\r\n";
+      if (!c.raw_tail.empty()) {
+        WriteBytes(Drive() / ("T" + std::to_string(i) + ".BIN"), c.raw_tail);
+        batch << "COPY T" << i << ".BIN TAIL.BIN > NUL\r\n";
+        if (!c.raw_environment.empty()) {
+          WriteBytes(Drive() / ("E" + std::to_string(i) + ".BIN"), c.raw_environment);
+          batch << "COPY E" << i << ".BIN ENV.BIN > NUL\r\n";
+        }
+        batch << "RAWTAIL > O" << i << ".TXT\r\n" << StatusLines(std::to_string(i));
+        if (!c.raw_environment.empty()) batch << "DEL ENV.BIN\r\n";
+        continue;
+      }
       batch << "KALDOR" << c.tail << " > O" << i << ".TXT\r\n" << StatusLines(std::to_string(i));
       if (c.cmdline) batch << "SET CMDLINE=\r\n";
     }
+    FillDisk();
+    fs::copy_file(KALDOR_DOS_RAW_TAIL, Drive() / "RAWTAIL.COM");
     if (full_) {  // what is left of it, taken
       std::ofstream fill(Drive() / "FULL" / "FILL", std::ios::binary);
       const std::string block(4096, 'f');
@@ -312,7 +445,9 @@ class DosBox : public ::testing::Test {
     dosbox_ = new ChildRun(
         RunChild({"timeout", "300", DOSBOX, "-conf", (*top_ / "dosbox.conf").string(), "-c",
                   "MOUNT C " + Drive().string(), "-c", "IMGMOUNT A " + Image().string() + " -t floppy", "-c",
-                  "C:", "-c", "CALL CASES.BAT", "-c", "EXIT"},
+                  "IMGMOUNT D " + Disk().string() + " -size 512," + std::to_string(kDiskSectors) + "," +
+                      std::to_string(kDiskHeads) + "," + std::to_string(kDiskCylinders),
+                  "-c", "C:", "-c", "CALL CASES.BAT", "-c", "EXIT"},
                  *top_));
     statuses_ = new std::map<std::string, int>;
     std::istringstream lines(ReadBytes(Drive() / "STATUS.TXT"));
@@ -337,9 +472,66 @@ class DosBox : public ::testing::Test {
     return named != nullptr && *named != '\0' ? named : KALDOR_DOS_EXE;
   }
 
-  // The bytes of `file` on the floppy image; none when it has no such file.
-  static std::optional<std::string> ImageRecord(const std::string& file) {
-    const ChildRun read = RunChild({"mcopy", "-n", "-i", Image().string(), "::" + file, "-"}, *top_);
+  // The hard-disk image: a partition table of one FAT16 partition, which
+  // mkfs.fat fills.
+  static void MakeDisk() {
+    std::string disk(kDiskBytes, '\0');
+    const long sectors = kDiskBytes / 512 - kDiskSectors;
+    // Bootable, CHS of the first sector (head 1, sector 1, cylinder 0), type 4
+    // (FAT16 under 32 MB), CHS of the last, the first sector and the count.
+    const unsigned char entry[16] = {0x80,
+                                     1,
+                                     1,
+                                     0,
+                                     0x04,
+                                     kDiskHeads - 1,
+                                     kDiskSectors,
+                                     kDiskCylinders - 1,
+                                     kDiskSectors,
+                                     0,
+                                     0,
+                                     0,
+                                     static_cast<unsigned char>(sectors),
+                                     static_cast<unsigned char>(sectors >> 8),
+                                     0,
+                                     0};
+    disk.replace(446, sizeof entry, reinterpret_cast<const char*>(entry), sizeof entry);
+    disk[510] = '\x55';
+    disk[511] = '\xAA';
+    WriteBytes(Disk(), disk);
+    const ChildRun made =
+        RunChild({"mkfs.fat", "-F", "16", "-s", "4", "-h", std::to_string(kDiskSectors), "--offset",
+                  std::to_string(kDiskSectors), Disk().string(), std::to_string(sectors / 2)},
+                 *top_);
+    if (made.status != 0) *image_made_ += "mkfs.fat (FAT16): " + made.out + made.err;
+  }
+
+  // Takes every free cluster of the hard-disk image with one file.
+  static void FillDisk() {
+    const ChildRun listed = RunChild({"mdir", "-i", ImageOf(Drive::kDisk), "::"}, *top_);
+    const std::size_t line = listed.out.find(" bytes free");
+    std::string digits;
+    for (std::size_t i = listed.out.rfind('\n', line) + 1; i < line; ++i) {
+      if (std::isdigit(static_cast<unsigned char>(listed.out[i])) != 0) digits += listed.out[i];
+    }
+    if (digits.empty()) {
+      *image_made_ += "mdir: " + listed.out + listed.err;
+      return;
+    }
+    WriteBytes(*top_ / "FILL", std::string(std::stoul(digits), 'f'));
+    const ChildRun filled =
+        RunChild({"mcopy", "-i", ImageOf(Drive::kDisk), (*top_ / "FILL").string(), "::"}, *top_);
+    if (filled.status != 0) *image_made_ += "mcopy FILL: " + filled.out + filled.err;
+  }
+
+  // The file mtools reads an image's drive from.
+  static std::string ImageOf(Drive drive) {
+    return drive == Drive::kDisk ? Disk().string() + kDiskPartition : Image().string();
+  }
+
+  // The bytes of `file` on a disk image; none when it has no such file.
+  static std::optional<std::string> ImageRecord(Drive drive, const std::string& file) {
+    const ChildRun read = RunChild({"mcopy", "-n", "-i", ImageOf(drive), "::" + file, "-"}, *top_);
     if (read.status != 0) return std::nullopt;
     return read.out;
   }
@@ -356,6 +548,7 @@ class DosBox : public ::testing::Test {
 
   static fs::path Drive() { return *top_ / "c"; }
   static fs::path Image() { return *top_ / "a.img"; }
+  static fs::path Disk() { return *top_ / "d.img"; }
   static fs::path Linux() { return *top_ / "linux"; }
 
   static int Status(const std::string& name) {
@@ -406,13 +599,15 @@ TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
     SCOPED_TRACE(c.dos_differs);
     EXPECT_EQ(Status(std::to_string(i)), c.dos_status);
     if (c.tail == " --help") {  // the rest as on Linux
-      const std::string lines = linux.out.substr(0, linux.out.rfind("The manual"));
+      std::string lines = linux.out.substr(0, linux.out.rfind("The manual"));
+      const std::size_t usage = lines.find("\n  1  ") + 1;
+      lines.replace(usage, lines.find('\n', usage) + 1 - usage, kHelpUsage);
       EXPECT_EQ(out, CrLf(lines + kHelpEnd));
       continue;
     }
     EXPECT_EQ(out, CrLf(c.dos_out));
-    if (c.drive == Drive::kImage) {
-      EXPECT_EQ(ImageRecord(c.dos_file), c.dos_record);
+    if (c.drive == Drive::kImage || c.drive == Drive::kDisk) {
+      EXPECT_EQ(ImageRecord(c.drive, c.dos_file), c.dos_record);
     } else if (!c.dos_file.empty()) {
       EXPECT_EQ(Record((c.drive == Drive::kFull ? Drive() / "FULL" : Drive()) / c.dos_file), c.dos_record);
     }
