@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# dos_bench.sh DOSBOX FLOOR.COM KALDOR.EXE [OTHER_KALDOR.EXE] [ROUNDS] [RUNS]
+# Prints what the typical update (KALDOR REC.DAT U 1 smith 3 4/7/91 16 x)
+# costs under DOSBox beside FLOOR.COM, which makes only its DOS calls: each
+# batch of RUNS calls is one DOSBox run, and a batch of RUNS empty lines is
+# taken off each, so that DOSBox's own start counts for neither. The ratio is
+# the median of ROUNDS interleaved rounds. A second KALDOR.EXE (another
+# version) is measured in the same rounds. It measures; it asserts nothing.
+set -eu
+dosbox=$1 floor=$2 kaldor=$3 other=${4:-} rounds=${5:-5} runs=${6:-1000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/c"
+cp "$floor" "$work/c/FLOOR.COM"
+cp "$kaldor" "$work/c/KALDOR.EXE"
+[ -z "$other" ] || cp "$other" "$work/c/OTHER.EXE"
+printf '%311sF' '' >"$work/c/REC.DAT"
+batch() {  # batch NAME LINE: RUNS times LINE
+  { printf '@ECHO OFF\r\n'; for ((i = 0; i < runs; i++)); do printf '%s\r\n' "$2"; done; } >"$work/c/$1.BAT"
+}
+batch EMPTY 'REM'
+batch FLOOR 'FLOOR'
+batch KALDOR 'KALDOR REC.DAT U 1 smith 3 4/7/91 16 x'
+[ -z "$other" ] || batch OTHER 'OTHER REC.DAT U 1 smith 3 4/7/91 16 x'
+printf '[sdl]\noutput=surface\n[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n' >"$work/dosbox.conf"
+seconds() {  # the wall time of one DOSBox run of batch $1
+  local start end
+  start=$(date +%s.%N)
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=$work timeout 600 "$dosbox" -conf "$work/dosbox.conf" \
+    -c "MOUNT C $work/c" -c "C:" -c "CALL $1.BAT" -c "EXIT" </dev/null >/dev/null 2>&1
+  end=$(date +%s.%N)
+  calc "$end - $start"
+}
+calc() { awk "BEGIN { print $1 }"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+names=(EMPTY FLOOR KALDOR)
+[ -z "$other" ] || names+=(OTHER)
+declare -A kaldor_ratio other_ratio
+for ((round = 0; round < rounds; round++)); do
+  declare -A t=()
+  for name in "${names[@]}"; do t[$name]=$(seconds "$name"); done
+  floor_time=$(calc "${t[FLOOR]} - ${t[EMPTY]}")
+  kaldor_ratio[$round]=$(calc "(${t[KALDOR]} - ${t[EMPTY]}) / $floor_time")
+  [ -z "$other" ] || other_ratio[$round]=$(calc "(${t[OTHER]} - ${t[EMPTY]}) / $floor_time")
+  echo "round $((round + 1)): empty ${t[EMPTY]} s, floor ${t[FLOOR]} s, kaldor ${t[KALDOR]} s${other:+, other ${t[OTHER]} s}"
+done
+printf 'KALDOR.EXE, typical update: %.2fx FLOOR.COM (median of %d rounds of %d runs)\n' \
+  "$(printf '%s\n' "${kaldor_ratio[@]}" | median)" "$rounds" "$runs"
+[ -z "$other" ] || printf 'the other KALDOR.EXE:        %.2fx FLOOR.COM\n' "$(printf '%s\n' "${other_ratio[@]}" | median)"
