@@ -293,7 +293,8 @@ bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::s
   }
   // Every write lies within the record, which is all the image holds.
   const auto end = static_cast<std::uint16_t>(start + length);
-  layer.failed = layer.failed || offset < 0 || offset + static_cast<std::int64_t>(count) > kRecordLength ||
+  layer.failed = layer.failed || offset < 0 ||
+                 offset + static_cast<std::int64_t>(count) > static_cast<std::int64_t>(kRecordLength) ||
                  (end > layer.image_length && !RoomToGrow(layer.image_length, end));
   if (layer.failed) return false;
   std::memcpy(layer.image + start, bytes, length);

@@ -14,9 +14,12 @@ namespace {
 
 // The one file open: whether it was opened for a new record, which a file
 // that keeps no position still takes, and what it is (its type, size and
-// identity as it was opened).
+// identity), as the descriptor that was opened says. `looked_up` is the
+// descriptor an update looked at the file through before it opened it, kept
+// until the close.
 bool opened_for_create = false;
 struct stat opened {};
+int looked_up = -1;
 
 // A regular file or a block device is written at offsets and locked; a
 // pipe, a FIFO, a terminal or another character device takes a new record
@@ -41,45 +44,89 @@ void PrepareToWriteInOrder(int handle) {
   (void)std::signal(SIGPIPE, SIG_IGN);
 }
 
+// Opens `name` with `flags`, again where a signal broke in: openat rather
+// than open, which musl follows with an fcntl for kernels that ignore
+// O_CLOEXEC.
+int RetryOpen(const char* name, int flags) {
+  int handle = -1;
+  do {
+    handle = openat(AT_FDCWD, name, flags, 0666);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+// Ends an open that failed: `*failure` says why, and the descriptor an
+// update looked through goes.
+int Refuse(OpenFailure why, OpenFailure* failure) {
+  if (looked_up >= 0) (void)close(looked_up);
+  looked_up = -1;
+  *failure = why;
+  return -1;
+}
+
+// Writes `number` in decimal at `at`, with its zero byte.
+void PutNumber(char* at, int number) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) *at++ = digits[--count];
+  *at = '\0';
+}
+
 }  // namespace
 
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   opened_for_create = mode == OpenMode::kCreate;
   opened = {};
-  // An update is told from the name what the file is, before it is opened:
-  // a FIFO opened for reading and writing would let a program waiting on its
-  // other end go on, to find nothing; a device has nowhere to write a field.
-  // A name that cannot be read this way is left to the open to report.
-  if (mode == OpenMode::kUpdate) {
-    if (fstatat(AT_FDCWD, filename, &opened, 0) != 0) {
-      opened = {};
-    } else if (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode)) {
-      *failure = OpenFailure::kNoPosition;
-      return -1;
-    }
-  }
   // Never O_TRUNC: the old record stays until the new one is written over
   // it. O_NONBLOCK makes a FIFO with no reader fail with ENXIO instead of
   // waiting for one; a regular file and a device write as they always do.
   // O_NOCTTY: a terminal opened here never becomes the process's own.
   const int flags =
       (mode == OpenMode::kCreate ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int handle = -1;
-  do {
-    // Ordinary attributes: 0666 less the umask. openat rather than open,
-    // which musl follows with an fcntl for kernels that ignore O_CLOEXEC.
-    handle = openat(AT_FDCWD, filename, flags, 0666);
-  } while (handle < 0 && errno == EINTR);
-  if (handle < 0) {
-    *failure = ClassifyOpenError(errno);
-    return -1;
+  const char* name = filename;
+#if defined(O_PATH)
+  // An update looks at the file before it opens it for writing, through a
+  // descriptor that opens nothing: a FIFO opened for reading and writing
+  // would let a program waiting on its other end go on, to find nothing, and
+  // a device has nowhere to write a field at. The open for writing then goes
+  // through /proc to that very file, whatever the name has come to mean
+  // since. (On a kernel without O_PATH the look is an open for reading that
+  // waits for nothing.)
+  char pinned[32] = "/proc/self/fd/";
+  if (mode == OpenMode::kUpdate) {
+    looked_up = RetryOpen(filename, O_PATH | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (looked_up < 0 || StatusOf(looked_up, &opened) < 0) return Refuse(ClassifyOpenError(errno), failure);
+    if (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode) || S_ISSOCK(opened.st_mode))
+      return Refuse(OpenFailure::kNoPosition, failure);
+    PutNumber(pinned + sizeof "/proc/self/fd/" - 1, looked_up);
+    name = pinned;
   }
-  // A create sees what it opened; an update, what the name was just now. A
-  // file that cannot say what it is, or how long, is not written.
+#endif
+  // Ordinary attributes: 0666 less the umask.
+  int handle = RetryOpen(name, flags);
+#if defined(O_PATH)
+  // No /proc (a chroot without it): the name is opened once more, and what
+  // that opens is checked after the open.
+  if (handle < 0 && errno == ENOENT && name != filename) {
+    opened = {};
+    handle = RetryOpen(filename, flags);
+  }
+#endif
+  if (handle < 0) return Refuse(ClassifyOpenError(errno), failure);
+  // What was opened says what it is; a file that cannot say, or how long,
+  // is not written. An update of a file that keeps no position is refused.
   if (opened.st_mode == 0 && StatusOf(handle, &opened) < 0) {
-    *failure = ClassifyOpenError(errno);
+    const int error = errno;
     (void)close(handle);
-    return -1;
+    return Refuse(ClassifyOpenError(error), failure);
+  }
+  if (mode == OpenMode::kUpdate && !KeepsPosition(opened)) {
+    (void)close(handle);
+    return Refuse(OpenFailure::kNoPosition, failure);
   }
   if (!KeepsPosition(opened)) PrepareToWriteInOrder(handle);
   return handle;
@@ -145,7 +192,11 @@ bool CloseRecordFile(int handle) {
   // The descriptor is gone even when close fails, so it is never retried.
   // An interrupted close has released it too, after the writes had handed
   // every byte to the system: that is a close, as musl itself reports it.
-  return close(handle) == 0 || errno == EINTR;
+  const bool closed = close(handle) == 0 || errno == EINTR;
+  // The one an update looked through holds no lock, and opened nothing.
+  if (looked_up >= 0) (void)close(looked_up);
+  looked_up = -1;
+  return closed;
 }
 
 bool WritesIntoRecordFile(std::FILE* out) {

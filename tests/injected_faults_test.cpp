@@ -78,9 +78,9 @@ const std::vector<CallFaults>& Calls() {
         {"EDQUOT", kNotWritten},
         {"EFBIG", kNotWritten},
         {"EAGAIN", kNotWritten}}},
-      // What a create opened, and how long it is: a file that cannot say is
-      // not written. (An update reads it from the name before the open, and
-      // leaves a failure there to the open.)
+      // What was opened, and how long it is (an update asks it of the
+      // descriptor it looked at the file through): a file that cannot say is
+      // not written.
       {{"fstat", "newfstatat", "statx"},
        Left::kOld,
        {{"EINTR", kDone}, {"EIO", kNotOpened}, {"ENOMEM", kNotOpened}, {"EOVERFLOW", kNotOpened}}},
@@ -166,6 +166,11 @@ class InjectedFaults : public Kaldor {
     const auto left = [&](Left what) {
       return what == Left::kOld ? old_file : what == Left::kWritten ? written : new_file;
     };
+    // The descriptor an update looks at the file through opens nothing and
+    // holds no lock: its close is not the record file's.
+    const std::string& first = calls.empty() ? "" : calls.front().line;
+    const std::string look_up =
+        first.find("O_PATH") == std::string::npos ? "" : "close(" + first.substr(first.rfind("= ") + 2) + ")";
     for (const TracedCall& call : calls) {
       const CallFaults* faults = FindCall(call.name);
       if (faults == nullptr) {
@@ -187,10 +192,11 @@ class InjectedFaults : public Kaldor {
             Traced({"-e", only, "-e", "inject=" + call.name + ":error=" + error + when}, args);
         const std::string what = error + " in " + call.line;
         EXPECT_NE(ReadBytes(Path("trace")).find("(INJECTED)"), std::string::npos) << what << ": not injected";
+        const Outcome expected = !look_up.empty() && call.line.rfind(look_up, 0) == 0 ? kDone : outcome;
         EXPECT_EQ(run.signal, 0) << what;
-        EXPECT_EQ(run.status, outcome.status) << what;
-        EXPECT_EQ(run.out, Message(outcome.said)) << what;
-        EXPECT_EQ(ReadBytes(Path("REC.DAT")), left(outcome.left)) << what;
+        EXPECT_EQ(run.status, expected.status) << what;
+        EXPECT_EQ(run.out, Message(expected.said)) << what;
+        EXPECT_EQ(ReadBytes(Path("REC.DAT")), left(expected.left)) << what;
       }
     }
   }
