@@ -66,8 +66,10 @@ bool CutRecordFile(int handle, std::int64_t length);
 bool CloseRecordFile(int handle);
 
 /// Whether `out` writes into the record file last opened (and maybe closed
-/// since), when that file keeps a position: a message there would land in
-/// the record. False wherever the system cannot tell cheaply.
+/// since), or that an update looked at and refused, when that is not a
+/// terminal: a message there would land in the record, or in the stream of
+/// records a pipe's reader takes. False wherever the system cannot tell
+/// cheaply.
 bool WritesIntoRecordFile(std::FILE* out);
 
 /// The user's reading of the error number of a failed open.

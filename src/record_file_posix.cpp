@@ -58,6 +58,7 @@ int RetryOpen(const char* name, int flags) {
 // Ends an open that failed: `*failure` says why, and the descriptor an
 // update looked through goes.
 int Refuse(OpenFailure why, OpenFailure* failure) {
+  if (why != OpenFailure::kNoPosition) opened = {};  // a refused update still knows what it looked at
   if (looked_up >= 0) (void)close(looked_up);
   looked_up = -1;
   *failure = why;
@@ -199,10 +200,12 @@ bool CloseRecordFile(int handle) {
   return closed;
 }
 
+// A terminal is read by a person, never taken for a record: a message there
+// always goes out.
 bool WritesIntoRecordFile(std::FILE* out) {
   struct stat output {};
-  return KeepsPosition(opened) && StatusOf(fileno(out), &output) == 0 && output.st_dev == opened.st_dev &&
-         output.st_ino == opened.st_ino;
+  return opened.st_mode != 0 && !S_ISCHR(opened.st_mode) && StatusOf(fileno(out), &output) == 0 &&
+         output.st_dev == opened.st_dev && output.st_ino == opened.st_ino;
 }
 
 OpenFailure ClassifyOpenError(int error_number) {

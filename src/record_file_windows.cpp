@@ -36,7 +36,8 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 // either case.
 bool Is(const wchar_t* part, int length, const wchar_t* word) {
   for (int i = 0; i < length; ++i, ++word) {
-    const wchar_t c = part[i] >= L'A' && part[i] <= L'Z' ? static_cast<wchar_t>(part[i] + (L'a' - L'A')) : part[i];
+    const wchar_t c =
+        part[i] >= L'A' && part[i] <= L'Z' ? static_cast<wchar_t>(part[i] + (L'a' - L'A')) : part[i];
     if (*word == L'\0' || c != *word) return false;
   }
   return *word == L'\0';

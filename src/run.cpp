@@ -134,7 +134,7 @@ int StopAtTheOpen(std::FILE* out, OpenFailure failure, const char* filename, boo
       return Stop(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
     case OpenFailure::kNoPosition:  // an update with no field has nothing to write there
       if (!anything_to_write) return kDone;
-      return Stop(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
+      return StopBesideTheRecord(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
     case OpenFailure::kOther:
       break;
   }

@@ -35,10 +35,19 @@ class Faults : public Kaldor {
   }
 
   static bool Root() { return geteuid() == 0; }
+
+  // Skips the test where no mount namespace of its own can be made (in a
+  // chroot, as a packager's build runs, unshare cannot make the root's
+  // mounts private): its mounts would be the machine's.
+  void SkipUnlessMountNamespace() {
+    const ChildRun probe = RunChild({"unshare", "-m", "--propagation", "private", "true"}, dir_);
+    if (probe.status != 0) GTEST_SKIP() << "no mount namespace can be made here: " << probe.err;
+  }
 };
 
 TEST_F(Faults, FileSystemThatFillsUpFailsTheWrite) {
   if (!Root()) GTEST_SKIP() << "mounting a small file system needs root";
+  SkipUnlessMountNamespace();
   fs::create_directory(Path("small"));
   // One page of tmpfs, filled; REC.DAT exists but holds no page yet.
   const std::string script =
@@ -152,6 +161,7 @@ TEST_F(Faults, ImmutableFileIsRefused) {
 
 TEST_F(Faults, ReadOnlyMountIsRefused) {
   if (!Root()) GTEST_SKIP() << "mounting needs root";
+  SkipUnlessMountNamespace();
   fs::create_directory(Path("ro"));
   WriteBytes(Path("ro/REC.DAT"), "kept");
   const std::string script =

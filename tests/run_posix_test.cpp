@@ -173,8 +173,10 @@ TEST_F(Kaldor, HelpOrVersionThatCannotBeShownIsAFailedWrite) {
   }
 }
 
+// kaldor /dev/stdout C 1 smith | od -c: the pipe's reader gets records, and
+// never a message in their place: an update has nowhere to write, and says
+// so by its status alone.
 TEST_F(Kaldor, StandardOutputThatIsAPipeGetsTheRecord) {
-  // kaldor /dev/stdout C 1 smith | od -c
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);
   const ChildRun create = RunChildInto(Command({"/dev/stdout", "C", "1", "smith"}), dir_, pipe_ends[1]);
@@ -182,8 +184,16 @@ TEST_F(Kaldor, StandardOutputThatIsAPipeGetsTheRecord) {
   const ChildRun update = RunChildInto(Command({"/dev/stdout", "U", "1", "smith"}), dir_, pipe_ends[1]);
   EXPECT_EQ(update.status, 5);
   close(pipe_ends[1]);
-  EXPECT_EQ(Drain(pipe_ends[0]),
-            Put(kBlank, 0, "SMITH") + "\nProblem writing file /dev/stdout.  Terminating.");
+  EXPECT_EQ(Drain(pipe_ends[0]), Put(kBlank, 0, "SMITH"));
+  // Another pipe as standard output still gets the message.
+  ASSERT_EQ(mkfifo(Path("FIFO").c_str(), 0666), 0);
+  const int reader = open(Path("FIFO").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const ChildRun other = RunChildInto(Command({"FIFO", "U", "1", "smith"}), dir_, pipe_ends[1]);
+  close(pipe_ends[1]);
+  EXPECT_EQ(other.status, 5);
+  EXPECT_EQ(Drain(pipe_ends[0]), "\nProblem writing file FIFO.  Terminating.");
+  close(reader);
 }
 
 // The kaldor that users get is loaded at a new address every run and needs
