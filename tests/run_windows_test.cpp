@@ -145,11 +145,11 @@ TEST_F(Kaldor, NamedPipeGetsANewRecordAndNoUpdate) {
 }
 
 // An update of a named pipe opens nothing: a server waiting for a client
-// keeps waiting, whichever way its pipe runs.
+// keeps waiting, whichever way its pipe runs and however its name is spelt.
 TEST_F(Kaldor, AnUpdateOfANamedPipeConnectsToNoServer) {
   for (const DWORD access : {DWORD{PIPE_ACCESS_DUPLEX}, DWORD{PIPE_ACCESS_INBOUND}}) {
-    const std::string name =
-        "\\\\.\\pipe\\kaldor-update-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(access);
+    const std::string base = "kaldor-update-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(access);
+    const std::string name = "\\\\.\\pipe\\" + base;
     const HANDLE pipe = CreateNamedPipeA(name.c_str(), access | FILE_FLAG_OVERLAPPED,
                                          PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
@@ -157,11 +157,25 @@ TEST_F(Kaldor, AnUpdateOfANamedPipeConnectsToNoServer) {
     connect.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_FALSE(ConnectNamedPipe(pipe, &connect));
     ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING)) << "no client yet";
-    const ChildRun run = Run({name, "U", "1", "smith"});
-    EXPECT_EQ(run.status, 5) << access;
-    EXPECT_EQ(run.out, Console("\nProblem writing file " + name + ".  Terminating."));
-    EXPECT_EQ(WaitForSingleObject(connect.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT))
-        << "the server saw a client come and go";
+    for (const std::string& spelling : {
+             name,
+             "\\\\.\\\\pipe\\" + base,                         // a separator doubled
+             "\\\\.\\GLOBALROOT\\Device\\NamedPipe\\" + base,  // the device's own name
+             "//./PIPE/" + base,
+             "\\\\?\\pipe\\" + base,
+             "\\\\127.0.0.1\\pipe\\" + base,
+             "\\\\.\\pipe\\..\\pipe\\" + base,
+             "\\\\.\\other\\..\\pipe\\" + base,
+             "\\\\.\\.\\pipe\\" + base,
+             "\\??\\pipe\\" + base,
+             "\\\\?\\UNC\\.\\pipe\\" + base,
+         }) {
+      const ChildRun run = Run({spelling, "U", "1", "smith"});
+      EXPECT_EQ(run.status, 5) << spelling << " " << access;
+      EXPECT_EQ(run.out, Console("\nProblem writing file " + spelling + ".  Terminating.")) << spelling;
+      EXPECT_EQ(WaitForSingleObject(connect.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+          << spelling << ": the server saw a client come and go";
+    }
     CancelIo(pipe);
     CloseHandle(connect.hEvent);
     CloseHandle(pipe);
