@@ -195,7 +195,7 @@ bool IsFolder(const char* filename) {
   char name[128 + sizeof "\\NUL"];  // DOS's own longest path is 67 bytes
   const std::size_t length = std::strlen(filename);
   if (length == 0 || length > 128) return false;
-  std::memcpy(name, filename, length);
+  std::memcpy(name, filename, length + 1);
   const bool separated = EndsAsAFolder(filename, length);
   std::memcpy(name + length, &"\\NUL"[separated ? 1 : 0], sizeof "\\NUL" - (separated ? 1 : 0));
   const DosRegisters opened = Open(name, kReadOnly);

@@ -34,7 +34,7 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // Whether the `length` characters at `part` are `word` (in lower case), in
 // either case.
-bool Is(const wchar_t* part, int length, const wchar_t* word) {
+bool IsWord(const wchar_t* part, int length, const wchar_t* word) {
   for (int i = 0; i < length; ++i, ++word) {
     const wchar_t c =
         part[i] >= L'A' && part[i] <= L'Z' ? static_cast<wchar_t>(part[i] + (L'a' - L'A')) : part[i];
@@ -43,47 +43,54 @@ bool Is(const wchar_t* part, int length, const wchar_t* word) {
   return *word == L'\0';
 }
 
+// The components of a name, each run of separators one separator. Past the
+// device or server that comes first, `.` stays where it is and `..` goes
+// back one, unless the name is `literal` (Windows resolves neither in a
+// \\?\ or \??\ name).
+struct Components {
+  static constexpr int kMost = 8;
+  const wchar_t* part[kMost] = {};
+  int length[kMost] = {};
+  int count = 0;
+
+  Components(const wchar_t* p, bool literal) {
+    for (;;) {
+      while (IsSeparator(*p)) ++p;
+      if (*p == L'\0' || count == kMost) return;
+      const wchar_t* start = p;
+      while (*p != L'\0' && !IsSeparator(*p)) ++p;
+      const int n = static_cast<int>(p - start);
+      const bool resolved = !literal && count > 0;
+      if (resolved && IsWord(start, n, L".")) continue;
+      if (resolved && count > 1 && IsWord(start, n, L"..")) {
+        --count;
+        continue;
+      }
+      part[count] = start;
+      length[count++] = n;
+    }
+  }
+
+  bool Is(int i, const wchar_t* word) const { return i < count && IsWord(part[i], length[i], word); }
+};
+
 // A named pipe's name, in each spelling that reaches the pipe device:
 // \\.\pipe\NAME, \\?\pipe\NAME, \\SERVER\pipe\NAME, \??\pipe\NAME,
 // \\.\GLOBALROOT\Device\NamedPipe\NAME and \\?\UNC\SERVER\pipe\NAME, with either
 // slash, in either case, with separators doubled, and with the . and .. that
-// Windows resolves in the names it reads (all but \\?\ and \??\ ones). Opening
-// one connects to its server, which would see a client come and go.
+// Windows resolves. Opening one connects to its server, which would see a
+// client come and go.
 bool IsPipeName(const wchar_t* name) {
   const bool nt = name[0] == L'\\' && name[1] == L'?' && name[2] == L'?' && name[3] == L'\\';
   if (!nt && !(IsSeparator(name[0]) && IsSeparator(name[1]))) return false;
-  const wchar_t* p = name + (nt ? 4 : 2);
-  const bool literal = nt || (p[0] == L'?' && IsSeparator(p[1]));
-  // The components, each run of separators one separator.
-  constexpr int kMost = 8;
-  const wchar_t* part[kMost] = {};
-  int length[kMost] = {};
-  int count = 0;
-  for (;;) {
-    while (IsSeparator(*p)) ++p;
-    if (*p == L'\0' || count == kMost) break;
-    const wchar_t* start = p;
-    while (*p != L'\0' && !IsSeparator(*p)) ++p;
-    const int n = static_cast<int>(p - start);
-    // Past the device or server that comes first: . stays, .. goes back.
-    if (!literal && count > 0 && Is(start, n, L".")) continue;
-    if (!literal && count > 1 && Is(start, n, L"..")) {
-      --count;
-      continue;
-    }
-    part[count] = start;
-    length[count++] = n;
-  }
-  const auto is = [&](int i, const wchar_t* word) { return i < count && Is(part[i], length[i], word); };
-  int at = 1;  // after the device, \\. or \\?, or the server of \\SERVER\pipe
-  if (nt) {
-    at = 0;
-  } else if (!is(0, L".") && !is(0, L"?")) {
-    return is(1, L"pipe");
-  }
-  if (is(at, L"unc")) return is(at + 2, L"pipe");
-  if (is(at, L"globalroot")) return is(at + 1, L"device") && is(at + 2, L"namedpipe");
-  return is(at, L"pipe");
+  const wchar_t* rest = name + (nt ? 4 : 2);
+  const Components parts(rest, nt || (rest[0] == L'?' && IsSeparator(rest[1])));
+  // What comes after the device (\\. or \\?; none in \??\), or the server.
+  const int at = nt ? 0 : 1;
+  if (!nt && !parts.Is(0, L".") && !parts.Is(0, L"?")) return parts.Is(1, L"pipe");
+  if (parts.Is(at, L"unc")) return parts.Is(at + 2, L"pipe");
+  if (parts.Is(at, L"globalroot")) return parts.Is(at + 1, L"device") && parts.Is(at + 2, L"namedpipe");
+  return parts.Is(at, L"pipe");
 }
 
 // Whether `name` opens as a device, as the console (CON), which refuses to
