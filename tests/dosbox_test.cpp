@@ -308,39 +308,35 @@ std::vector<std::string> Arguments(const DosCase& c) {
   return {argv, argv + count};
 }
 
-// The DOS guide's batch job (its ```bat block that tests ERRORLEVEL), with
-// CR LF line ends.
-std::string GuidesBatchJob() {
-  const std::string guide = ReadBytes(KALDOR_DOS_GUIDE);
-  for (std::size_t at = guide.find("```bat\n"); at != std::string::npos;
-       at = guide.find("```bat\n", at + 1)) {
-    const std::size_t start = at + 7;
-    const std::string block = guide.substr(start, guide.find("```", start) - start);
-    if (block.find("IF ERRORLEVEL") == std::string::npos) continue;
-    std::string lines;
-    for (const char c : block) {
-      if (c == '\n') lines.push_back('\r');
-      lines.push_back(c);
-    }
-    return lines;
-  }
-  return "";
-}
-
-// The guide's batch job run three ways, each in a folder of its own with a
-// NEXTPROG that says it ran: as it stands over a record, with no record, and
-// with its call made wrong.
-struct GuideRun {
+// The DOS batch job of the examples, run in each of its branches, each in a
+// folder of its own with a NEXTPROG that says it ran.
+struct JobRun {
   const char* folder;
-  bool record;
-  const char* wrong;  ///< what replaces the call's mode, or null
-  const char* said;   ///< the line the branch taken ends with
+  Drive drive;                        ///< kHost (C:), or kDisk (D:, the full FAT16 disk)
+  std::optional<std::string> record;  ///< REC.DAT before; none: no file; kFolder: a folder of that name
+  const char* wrong;                  ///< what replaces the update's mode, or null
+  const char* version;                ///< the DOS version it runs under (VER SET), or null: 5.0
+  const char* said;                   ///< the line the branch taken ends with
 };
-const GuideRun kGuideRuns[] = {
-    {"GUIDE1", true, nullptr, "NEXTPROG REC.DAT"},
-    {"GUIDE2", false, nullptr, "REC.DAT is missing, or another program holds it."},
-    {"GUIDE3", true, " X 1 SMITH", "KALDOR was called wrongly."},
+const std::string kFolder = "/";
+const JobRun kJobRuns[] = {
+    {"JOB1", Drive::kHost, std::string(311, '.') + "F", nullptr, nullptr, "NEXTPROG REC.DAT"},
+    {"JOB2", Drive::kHost, std::nullopt, nullptr, nullptr, "NEXTPROG REC.DAT"},  // made first
+    {"JOB3", Drive::kHost, std::string(311, '.') + "F", " X 1 SMITH", nullptr, "KALDOR was called wrongly."},
+    {"JOB4", Drive::kHost, std::string(311, '.') + "F", nullptr, "2 11", "This PC cannot run KALDOR."},
+    {"JOB5", Drive::kHost, std::nullopt, nullptr, "2 11", "This PC cannot run KALDOR."},
+    {"JOB6", Drive::kDisk, "", nullptr, nullptr, "REC.DAT could not be written: is the disk full?"},
+    {"JOB7", Drive::kDisk, std::nullopt, nullptr, nullptr, "REC.DAT could not be made."},
+    {"JOB8", Drive::kHost, std::string(311, '.') + "F", " U 99 SMITH", nullptr, "KALDOR was called wrongly."},
+    {"JOB9", Drive::kHost, kFolder, nullptr, nullptr, "REC.DAT could not be opened, or another program holds it."},
 };
+
+// The job as the example holds it, with its update's mode made `wrong`.
+std::string Job(const JobRun& run) {
+  std::string text = ReadBytes(KALDOR_DOS_JOB);
+  if (run.wrong != nullptr) text.replace(text.find(" U 1 SMITH"), 10, run.wrong);
+  return text;
+}
 
 std::string CrLf(const std::string& text) {
   std::string out;
@@ -405,6 +401,17 @@ class DosBox : public ::testing::Test {
       batch << "KALDOR" << c.tail << " > O" << i << ".TXT\r\n" << StatusLines(std::to_string(i));
       if (c.cmdline) batch << "SET CMDLINE=\r\n";
     }
+    for (const JobRun& run : kJobRuns) {
+      if (run.drive != Drive::kDisk) continue;
+      const std::string folder = std::string("::") + run.folder;
+      (void)RunChild({"mmd", "-i", ImageOf(Drive::kDisk), folder}, *top_);
+      WriteBytes(*top_ / "EXAMPLE.BAT", Job(run));
+      (void)RunChild({"mcopy", "-i", ImageOf(Drive::kDisk), (*top_ / "EXAMPLE.BAT").string(), folder}, *top_);
+      if (run.record) {
+        WriteBytes(*top_ / "REC.DAT", *run.record);
+        (void)RunChild({"mcopy", "-i", ImageOf(Drive::kDisk), (*top_ / "REC.DAT").string(), folder}, *top_);
+      }
+    }
     FillDisk();
     fs::copy_file(KALDOR_DOS_RAW_TAIL, Drive() / "RAWTAIL.COM");
     if (full_) {  // what is left of it, taken
@@ -413,18 +420,24 @@ class DosBox : public ::testing::Test {
       for (int i = 0; i < 64 && fill.write(block.data(), block.size()).flush(); ++i) {
       }
     }
-    // The DOS guide's batch job, each way.
-    const std::string job = GuidesBatchJob();
+    // The DOS batch job of the examples, each way.
     batch << "SET PATH=C:\\;Z:\\\r\n";
-    for (const GuideRun& run : kGuideRuns) {
+    for (const JobRun& run : kJobRuns) {
+      const std::string drive = run.drive == Drive::kDisk ? "D:" : "C:";
+      if (run.version != nullptr) batch << "VER SET " << run.version << "\r\n";
+      batch << drive << "\r\nCD \\" << run.folder << "\r\nCOMMAND /C EXAMPLE.BAT > C:\\" << run.folder
+            << ".TXT\r\nCD \\\r\nC:\r\n";
+      if (run.version != nullptr) batch << "VER SET 5 0\r\n";
+      if (run.drive == Drive::kDisk) continue;  // made on the disk before it was filled
       const fs::path folder = Drive() / run.folder;
       fs::create_directory(folder);
-      std::string text = job;
-      if (run.wrong != nullptr) text.replace(text.find(" U 1 SMITH"), 10, run.wrong);
-      WriteBytes(folder / "EXAMPLE.BAT", text);
+      WriteBytes(folder / "EXAMPLE.BAT", Job(run));
       WriteBytes(folder / "NEXTPROG.BAT", "@ECHO NEXTPROG %1\r\n");
-      if (run.record) WriteBytes(folder / "REC.DAT", std::string(311, '.') + "F");
-      batch << "CD \\" << run.folder << "\r\nCOMMAND /C EXAMPLE.BAT > OUT.TXT\r\nCD \\\r\n";
+      if (run.record == kFolder) {
+        fs::create_directory(folder / "REC.DAT");
+      } else if (run.record) {
+        WriteBytes(folder / "REC.DAT", *run.record);
+      }
     }
     // A DOS older than 3.0 is told so and touches nothing; DOS 1 has no
     // status to give, and the batch file goes on.
@@ -614,17 +627,30 @@ TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
   }
 }
 
-TEST_F(DosBox, TheGuidesBatchJobTakesEachBranch) {
-  ASSERT_NE(GuidesBatchJob(), "") << "no batch job in " << KALDOR_DOS_GUIDE;
-  for (const GuideRun& run : kGuideRuns) {
-    const std::string out = ReadBytes(Drive() / run.folder / "OUT.TXT");
+// Each branch ends the line of KALDOR's message before its own.
+TEST_F(DosBox, TheDosBatchJobTakesEachBranch) {
+  for (const JobRun& run : kJobRuns) {
+    const std::string out = ReadBytes(Drive() / (std::string(run.folder) + ".TXT"));
     const std::string ending = std::string(run.said) + "\r\n";
     EXPECT_TRUE(out.size() >= ending.size() &&
-                out.compare(out.size() - ending.size(), ending.size(), ending) == 0)
+                out.compare(out.size() - ending.size(), ending.size(), ending) == 0 &&
+                (out.size() == ending.size() || out[out.size() - ending.size() - 1] == '\n'))
         << run.folder << ": " << out;
   }
-  EXPECT_EQ(ReadBytes(Drive() / "GUIDE1" / "REC.DAT").substr(0, 5), "SMITH");
-  EXPECT_FALSE(fs::exists(Drive() / "GUIDE2" / "REC.DAT")) << "an update never creates";
+  EXPECT_EQ(ReadBytes(Drive() / "JOB1" / "REC.DAT").substr(0, 5), "SMITH");
+  EXPECT_EQ(ReadBytes(Drive() / "JOB2" / "REC.DAT"), "SMITH" + kBlank.substr(5, 45) + "04-07-91" + kBlank.substr(58))
+      << "made, then updated";
+  EXPECT_FALSE(fs::exists(Drive() / "JOB5" / "REC.DAT")) << "an old PC touches nothing";
+  // The lines the DOS guide shows of the job are the job's own, in order.
+  const std::string guide = ReadBytes(KALDOR_DOS_GUIDE);
+  const std::size_t start = guide.find("```bat\nIF EXIST REC.DAT");
+  ASSERT_NE(start, std::string::npos) << "the guide shows no part of the job";
+  std::string shown;
+  for (const char c : guide.substr(start + 7, guide.find("```", start + 7) - start - 7)) {
+    if (c == '\n') shown.push_back('\r');
+    shown.push_back(c);
+  }
+  EXPECT_NE(ReadBytes(KALDOR_DOS_JOB).find(shown), std::string::npos) << shown;
 }
 
 TEST_F(DosBox, TheImageIsSoundAfterwards) {
