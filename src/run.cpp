@@ -33,26 +33,31 @@ static_assert(kUsageLines[2].size() == 66 && kUsageLines[4].size() == 66 && kUsa
               kUsageLines[6].size() == 66 && kUsageLines[7].size() == 66 && kUsageLines[8].size() == 66);
 
 // `kaldor --help`: enough to work from without the manual, in 24 lines of
-// at most 79 columns, a DOS screen. A test holds its field table to the
-// record layout.
+// at most 79 columns, a DOS screen, with the program named as the system
+// spells it. A test holds its field table to the record layout.
+#if defined(KALDOR_DOS)
+#define KALDOR_NAME "KALDOR"
+#else
+#define KALDOR_NAME "kaldor"
+#endif
 constexpr std::string_view kHelp =
-    "   KALDOR filename mode field# data1 field# data2 ...\n"
+    "   " KALDOR_NAME " filename mode field# data1 field# data2 ...\n"
+    "   " KALDOR_NAME " --help | --version\n"
     "Writes each value into its field of the one 312-byte record in filename.\n"
     "  mode    C  a new record, blank but for the named fields (created if missing)\n"
     "          U  changes the named fields of the existing record in place\n"
-    "  field#  1 to 16, as in the table below\n"
+    "  field#  1 to 16, as in the table below; field 16 always stores F\n"
     "  data1   upper-cased, placed at the left, blank-filled and cut to the width;\n"
-    "          field 3 takes month/day/year and stores MM-DD-YY (4/7/91: 04-07-91);\n"
-    "          field 16 always stores F\n"
+    "          field 3 takes month/day/year and stores MM-DD-YY (4/7/91: 04-07-91),\n"
+    "          and a four-digit year keeps its century (12/24/2026: 12-24-20)\n"
     "\n"
     "field offset width  field offset width  field offset width  field offset width\n"
     "    1      0    30      5     98     3      9    185    20     13    247    40\n"
     "    2     30    20      6    101     4     10    205    30     14    287    20\n"
     "    3     50     8      7    105    40     11    235     2     15    307     4\n"
     "    4     58    40      8    145    40     12    237    10     16    311     1\n"
-    "\n"
     "Exit status:\n"
-    "  0  done: the record was written, or this help or the version was shown\n"
+    "  0  done: the record was written, or --help or --version answered\n"
 #if defined(KALDOR_DOS)
     "  1  wrong arguments, shown with the usage text; or a line DOS may have cut\n"
 #else
@@ -70,6 +75,7 @@ constexpr std::string_view kHelp =
 #else
     "The manual: man kaldor\n";
 #endif
+#undef KALDOR_NAME
 
 void Put(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), out); }
 

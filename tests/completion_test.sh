@@ -20,7 +20,7 @@ while read -r field width; do
     16) words[field]="always F" ;;
     *) words[field]="width $width" ;;
   esac
-done < <("$kaldor" --help | awk '/^field offset width/ { on = 1; next } on && NF == 0 { exit }
+done < <("$kaldor" --help | awk '/^field offset width/ { on = 1; next } on && NF != 12 { exit }
   on { for (i = 1; i + 2 <= NF; i += 3) print $i, $(i + 2) }')
 [ "${#words[@]}" = 16 ] || { echo "no field table in kaldor --help"; exit 1; }
 

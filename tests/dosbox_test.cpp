@@ -615,6 +615,9 @@ TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
       std::string lines = linux.out.substr(0, linux.out.rfind("The manual"));
       const std::size_t usage = lines.find("\n  1  ") + 1;
       lines.replace(usage, lines.find('\n', usage) + 1 - usage, kHelpUsage);
+      // DOS spells the program's name in capitals.
+      for (std::size_t at = lines.find("   kaldor "); at != std::string::npos; at = lines.find("   kaldor ", at))
+        lines.replace(at, 10, "   KALDOR ");
       EXPECT_EQ(out, CrLf(lines + kHelpEnd));
       continue;
     }
