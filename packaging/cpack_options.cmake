@@ -6,6 +6,11 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_KALDOR_SOURCE_DATE_EPOCH})
 endif()
 # The source package (CPackSourceConfig.cmake) installs no project.
+# cpack says what it leaves out: the folder was configured without rpmbuild.
+if(CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_KALDOR_MAKES_RPM)
+  message(STATUS "no .rpm: rpmbuild was not there when this folder was configured; install Debian's rpm "
+                 "and configure again")
+endif()
 if(CPACK_GENERATOR STREQUAL "DEB" OR CPACK_GENERATOR STREQUAL "RPM")
   list(GET CPACK_INSTALL_CMAKE_PROJECTS 0 _kaldor_build)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
