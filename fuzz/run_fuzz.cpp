@@ -21,6 +21,7 @@
 
 #include "field_values.h"
 #include "record_layout.h"
+#include "records.h"
 #include "run.h"
 
 namespace {
@@ -113,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::array<const std::string*, kaldor::kFieldCount + 1> last{};
   for (std::size_t i = 3; i + 1 < args.size(); i += 2)
     last.at(kaldor::ReadInteger16(args[i].c_str())) = &args[i + 1];
-  std::string expected = create ? std::string(kaldor::kBlankRecord.data(), kaldor::kRecordLength) : before;
+  std::string expected = create ? kaldor::kBlank : before;
   for (int number = 1; number <= kaldor::kFieldCount; ++number) {
     if (last.at(number) == nullptr) continue;
     const kaldor::FieldRow& row = *kaldor::FindField(number);

@@ -56,13 +56,6 @@ constexpr void MakeBlankRecord(std::array<char, kRecordLength>& record) {
   record.back() = kRecordMarker[0];
 }
 
-/// A new record, for what compares with one.
-inline constexpr std::array<char, kRecordLength> kBlankRecord = [] {
-  std::array<char, kRecordLength> record{};
-  MakeBlankRecord(record);
-  return record;
-}();
-
 namespace layout_check {
 
 // "%-W.Ws" with W equal to `width` on both sides of the point.

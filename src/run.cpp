@@ -41,8 +41,10 @@ static_assert(kUsageLines[2].size() == 66 && kUsageLines[4].size() == 66 && kUsa
 #define KALDOR_NAME "kaldor"
 #endif
 constexpr std::string_view kHelp =
-    "   " KALDOR_NAME " filename mode field# data1 field# data2 ...\n"
-    "   " KALDOR_NAME " --help | --version\n"
+    "   " KALDOR_NAME
+    " filename mode field# data1 field# data2 ...\n"
+    "   " KALDOR_NAME
+    " --help | --version\n"
     "Writes each value into its field of the one 312-byte record in filename.\n"
     "  mode    C  a new record, blank but for the named fields (created if missing)\n"
     "          U  changes the named fields of the existing record in place\n"

@@ -13,6 +13,7 @@
 
 #include "dos_services.h"
 #include "record_file.h"
+#include "records.h"
 #include "run.h"
 
 namespace kaldor {
@@ -221,8 +222,6 @@ struct FakeDos {
 
 FakeDos* dos = nullptr;
 
-const std::string kBlank = std::string(311, ' ') + "F";
-
 class DosLayer : public ::testing::Test {
  protected:
   void SetUp() override { dos = &dos_; }
@@ -297,7 +296,7 @@ TEST_F(DosLayer, UpdateOpensForReadingAndWritingAndLocksEachRunOfFields) {
 }
 
 TEST_F(DosLayer, AnotherProgramsLockRefusesTheRunAndNoShareWritesAsEver) {
-  const std::string old = std::string(311, '.') + "F";
+  const std::string& old = kOldRecord;
   const std::string updated = "SMITH" + std::string(25, ' ') + old.substr(30);
   const struct {
     int lock_error;
@@ -330,7 +329,7 @@ TEST_F(DosLayer, AnotherProgramsLockRefusesTheRunAndNoShareWritesAsEver) {
 }
 
 TEST_F(DosLayer, FullDiskFailsAWriteThatMustGrowTheFile) {
-  const std::string old = std::string(311, '.') + "F";
+  const std::string& old = kOldRecord;
   dos_.free_bytes = 0;
   // Over a whole old record a create needs no room, and an update of it none.
   dos_.files["REC.DAT"] = old + "tail";
@@ -424,7 +423,7 @@ TEST_F(DosLayer, AFileOver64KibIsCutWholeSizeRead) {
 // What a failure of each call DOS makes must give: the status, and the file
 // as the other systems leave it in the same failure.
 TEST_F(DosLayer, FailureOfEachCall) {
-  const std::string old = std::string(311, '.') + "F";
+  const std::string& old = kOldRecord;
   const std::string created = "SMITH" + kBlank.substr(5);
   const std::string updated = "SMITH" + std::string(25, ' ') + old.substr(30);
   const std::string refused = "\nAccess has been denied to file REC.DAT.";
@@ -498,7 +497,7 @@ TEST_F(DosLayer, FailureOfEachCall) {
 // Drives that answer otherwise than DOS does: each gives the record the other
 // systems give, or a failed write, never status 0 over a wrong record.
 TEST_F(DosLayer, DrivesThatAnswerOtherwise) {
-  const std::string old = std::string(311, '.') + "F";
+  const std::string& old = kOldRecord;
   const std::string created = "SMITH" + kBlank.substr(5);
   const struct {
     const char* drive;
@@ -568,7 +567,7 @@ TEST_F(DosLayer, AnUpdateInsideAFileOfWholeClustersIsWritten) {
 // of what the file holds. Whichever call of the run lies, status 0 comes only
 // over the record the truth gives.
 TEST_F(DosLayer, NoSingleLieEndsWithStatusZeroOverOtherBytes) {
-  const std::string old = std::string(311, '.') + "F";
+  const std::string& old = kOldRecord;
   const struct {
     std::vector<std::string> args;
     std::optional<std::string> before;

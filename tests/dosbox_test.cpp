@@ -25,6 +25,7 @@
 
 #include "child_process.h"
 #include "command_tail.h"
+#include "records.h"
 
 namespace kaldor::testing {
 namespace {
@@ -63,7 +64,6 @@ struct DosCase {
   std::string raw_environment;            ///< the environment RAWTAIL gives KALDOR; empty: its own
 };
 
-const std::string kBlank = std::string(311, ' ') + "F";
 // --help's line on status 1 on DOS, and its end: its own status, and where
 // its manual is.
 const std::string kHelpUsage =
@@ -89,7 +89,6 @@ std::string CommandLineOf(const std::string& tail, std::size_t length) {
 }
 // A line longer than the tail, which the shell cuts.
 const std::string kLongTail = " RECO.DAT C 1 " + kLongValue + " 2 jones 15 abc";
-const std::string kOld = std::string(311, '.') + "F";
 const std::string kSmith = "SMITH" + kBlank.substr(5);
 const char* const kFull = "\nProblem writing file FULL\\";
 // A case in which DOS gives what Linux gives.
@@ -245,10 +244,10 @@ std::vector<DosCase> Cases() {
               std::string(30, '\0') + "JONES" + std::string(15, ' ')),
       OnDrive(Drive::kImage, "OLD.DAT", " C 1 smith", std::string(1000, 'x'), 5,
               "\nProblem writing file A:OLD.DAT.  Terminating.", kSmith + std::string(688, 'x')),
-      OnDrive(Drive::kImage, "REC.DAT", " C 1 smith", kOld, 0, "", kSmith),
+      OnDrive(Drive::kImage, "REC.DAT", " C 1 smith", kOldRecord, 0, "", kSmith),
       OnDrive(Drive::kImage, "NEW.DAT", " C 1 smith", std::nullopt, 0, "", kSmith),
-      OnDrive(Drive::kImage, "UPD.DAT", " U 1 smith 16 x", kOld, 0, "",
-              "SMITH" + std::string(25, ' ') + kOld.substr(30)),
+      OnDrive(Drive::kImage, "UPD.DAT", " U 1 smith 16 x", kOldRecord, 0, "",
+              "SMITH" + std::string(25, ' ') + kOldRecord.substr(30)),
       // Files of whole clusters, and one a byte short of field 16.
       UpdatedOnImage(Drive::kImage, "ONE512.DAT", " U 16 x", std::string(512, '.'), {{311, "F"}}),
       UpdatedOnImage(Drive::kImage, "ONE1K.DAT", " U 16 x", std::string(1024, '.'), {{311, "F"}}),
@@ -275,9 +274,9 @@ std::vector<DosCase> Cases() {
               ""),
       OnDrive(Drive::kFull, "EMPTYU.DAT", " U 1 smith", "", 5,
               kFull + std::string("EMPTYU.DAT.  Terminating."), ""),
-      OnDrive(Drive::kFull, "OLD.DAT", " C 1 smith", kOld, 0, "", kSmith),
-      OnDrive(Drive::kFull, "UPD.DAT", " U 1 smith", kOld, 0, "",
-              "SMITH" + std::string(25, ' ') + kOld.substr(30)),
+      OnDrive(Drive::kFull, "OLD.DAT", " C 1 smith", kOldRecord, 0, "", kSmith),
+      OnDrive(Drive::kFull, "UPD.DAT", " U 1 smith", kOldRecord, 0, "",
+              "SMITH" + std::string(25, ' ') + kOldRecord.substr(30)),
   };
 }
 
@@ -320,15 +319,16 @@ struct JobRun {
 };
 const std::string kFolder = "/";
 const JobRun kJobRuns[] = {
-    {"JOB1", Drive::kHost, std::string(311, '.') + "F", nullptr, nullptr, "NEXTPROG REC.DAT"},
+    {"JOB1", Drive::kHost, kOldRecord, nullptr, nullptr, "NEXTPROG REC.DAT"},
     {"JOB2", Drive::kHost, std::nullopt, nullptr, nullptr, "NEXTPROG REC.DAT"},  // made first
-    {"JOB3", Drive::kHost, std::string(311, '.') + "F", " X 1 SMITH", nullptr, "KALDOR was called wrongly."},
-    {"JOB4", Drive::kHost, std::string(311, '.') + "F", nullptr, "2 11", "This PC cannot run KALDOR."},
+    {"JOB3", Drive::kHost, kOldRecord, " X 1 SMITH", nullptr, "KALDOR was called wrongly."},
+    {"JOB4", Drive::kHost, kOldRecord, nullptr, "2 11", "This PC cannot run KALDOR."},
     {"JOB5", Drive::kHost, std::nullopt, nullptr, "2 11", "This PC cannot run KALDOR."},
     {"JOB6", Drive::kDisk, "", nullptr, nullptr, "REC.DAT could not be written: is the disk full?"},
     {"JOB7", Drive::kDisk, std::nullopt, nullptr, nullptr, "REC.DAT could not be made."},
-    {"JOB8", Drive::kHost, std::string(311, '.') + "F", " U 99 SMITH", nullptr, "KALDOR was called wrongly."},
-    {"JOB9", Drive::kHost, kFolder, nullptr, nullptr, "REC.DAT could not be opened, or another program holds it."},
+    {"JOB8", Drive::kHost, kOldRecord, " U 99 SMITH", nullptr, "KALDOR was called wrongly."},
+    {"JOB9", Drive::kHost, kFolder, nullptr, nullptr,
+     "REC.DAT could not be opened, or another program holds it."},
 };
 
 // The job as the example holds it, with its update's mode made `wrong`.
@@ -616,7 +616,8 @@ TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
       const std::size_t usage = lines.find("\n  1  ") + 1;
       lines.replace(usage, lines.find('\n', usage) + 1 - usage, kHelpUsage);
       // DOS spells the program's name in capitals.
-      for (std::size_t at = lines.find("   kaldor "); at != std::string::npos; at = lines.find("   kaldor ", at))
+      for (std::size_t at = lines.find("   kaldor "); at != std::string::npos;
+           at = lines.find("   kaldor ", at))
         lines.replace(at, 10, "   KALDOR ");
       EXPECT_EQ(out, CrLf(lines + kHelpEnd));
       continue;
@@ -641,7 +642,8 @@ TEST_F(DosBox, TheDosBatchJobTakesEachBranch) {
         << run.folder << ": " << out;
   }
   EXPECT_EQ(ReadBytes(Drive() / "JOB1" / "REC.DAT").substr(0, 5), "SMITH");
-  EXPECT_EQ(ReadBytes(Drive() / "JOB2" / "REC.DAT"), "SMITH" + kBlank.substr(5, 45) + "04-07-91" + kBlank.substr(58))
+  EXPECT_EQ(ReadBytes(Drive() / "JOB2" / "REC.DAT"),
+            "SMITH" + kBlank.substr(5, 45) + "04-07-91" + kBlank.substr(58))
       << "made, then updated";
   EXPECT_FALSE(fs::exists(Drive() / "JOB5" / "REC.DAT")) << "an old PC touches nothing";
   // The lines the DOS guide shows of the job are the job's own, in order.

@@ -65,7 +65,7 @@ TEST_F(Faults, FileSystemThatFillsUpFailsTheWrite) {
 }
 
 TEST_F(Faults, FileSizeLimitFailsTheWriteAndKeepsTheOldRecord) {
-  const std::string old_record = std::string(311, '.') + "F";
+  const std::string old_record = kOldRecord;
   const std::string old_file = old_record + "tail";
   // No file may grow past the limit; the signal it raises is left at its
   // default, which would end the run. A limit of 0 (ulimit -f 0) fails the

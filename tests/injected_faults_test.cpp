@@ -216,7 +216,6 @@ class InjectedFaults : public Kaldor {
   }
 };
 
-const std::string kOldRecord = std::string(311, '.') + "F";
 const std::string kNewRecord = Put(Put(kBlank, 0, "SMITH"), 30, "JONES");
 
 TEST_F(InjectedFaults, CreateOverALongerFile) {

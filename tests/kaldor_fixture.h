@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "child_process.h"
+#include "records.h"
 
 namespace kaldor::testing {
 
 namespace fs = std::filesystem;
-
-inline const std::string kBlank = std::string(311, ' ') + "F";
 
 inline const std::string kUsage =
     "\n"

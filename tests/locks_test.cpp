@@ -11,7 +11,7 @@
 namespace kaldor::testing {
 namespace {
 
-const std::string kOld = std::string(311, '.') + "F";
+const std::string kOld = kOldRecord;
 const std::string kSmith = "SMITH" + std::string(25, ' ');
 constexpr std::int64_t kWhole = 0;  // from offset 0 to the end and beyond
 

@@ -201,7 +201,7 @@ TEST_F(Kaldor, ATerminalNeverBecomesItsOwn) {
 // kaldor /dev/stdout ... > REC.DAT: the record file is standard output, and a
 // failure message there would land in the record.
 TEST_F(Kaldor, NoMessageGoesIntoTheRecordFileItself) {
-  const std::string old = std::string(311, '.') + "F";
+  const std::string old = kOldRecord;
   // The file size limit cuts the record short; the status tells, and the
   // file holds what the write left.
   {

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <utility>
+
+#include "records.h"
 
 namespace kaldor {
 namespace {
@@ -19,8 +26,35 @@ TEST(FindField, HasRowsForOneToSixteenOnly) {
   EXPECT_EQ(FindField(16)->offset, 311);
 }
 
-TEST(BlankRecord, Is311BlanksThenTheMarker) {
-  EXPECT_EQ(std::string(kBlankRecord.begin(), kBlankRecord.end()), std::string(311, ' ') + "F");
+TEST(BlankRecord, Is311BlanksThenTheMarker) { EXPECT_EQ(kBlank, std::string(311, ' ') + "F"); }
+
+// The tables of the layout that people read, in the README and the manual,
+// are the field table's.
+std::map<int, std::pair<int, int>> TableOf(const std::string& text, const std::regex& row) {
+  std::map<int, std::pair<int, int>> fields;  // number: offset, width
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it) {
+    fields[std::stoi((*it)[1])] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
+  }
+  return fields;
+}
+
+TEST(FieldTable, IsTheOneTheReadmeAndTheManualShow) {
+  std::map<int, std::pair<int, int>> table;
+  for (int number = 1; number <= kFieldCount; ++number) {
+    const FieldRow& row = kFieldTable[static_cast<std::size_t>(number - 1)];
+    table[number] = {static_cast<int>(row.offset), static_cast<int>(row.width)};
+  }
+  const auto read = [](const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  if (read(KALDOR_README).empty()) GTEST_SKIP() << "the sources cannot be read from here: " << KALDOR_README;
+  // The README's rows hold two fields each: | 3 (date) | 50 | 8 | | 11 | 235 | 2 |
+  EXPECT_EQ(TableOf(read(KALDOR_README), std::regex(R"(\| (\d+)[^|]* \| (\d+) \| (\d+) \|)")), table);
+  // The manual's: a number, an offset and a width at the start of a line.
+  EXPECT_EQ(TableOf(read(KALDOR_MANUAL), std::regex(R"(\n +(\d+) +(\d+) +(\d+)  )")), table);
 }
 
 }  // namespace

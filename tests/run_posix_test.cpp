@@ -23,7 +23,7 @@ namespace {
 // record and fails at the cut.
 TEST_F(Kaldor, AFileOverFourGibibytesIsUpdatedAndCut) {
   constexpr off_t kSize = off_t{5} << 30;
-  const std::string old = std::string(311, '.') + "F";
+  const std::string old = kOldRecord;
   for (const char* mode : {"U", "C"}) {
     WriteBytes(Path("BIG.DAT"), old);
     if (truncate(Path("BIG.DAT").c_str(), kSize) != 0)

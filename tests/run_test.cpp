@@ -144,7 +144,8 @@ TEST_F(Kaldor, HelpFitsAScreenAndTellsTheFieldsAndStatuses) {
   EXPECT_EQ(lines[0], "   kaldor filename mode field# data1 field# data2 ...");
   EXPECT_EQ(lines[1], "   kaldor --help | --version");
   // The screen a person moving a DOS job reads first warns of the year.
-  EXPECT_NE(run.out.find(Console("a four-digit year keeps its century (12/24/2026: 12-24-20)")), std::string::npos);
+  EXPECT_NE(run.out.find(Console("a four-digit year keeps its century (12/24/2026: 12-24-20)")),
+            std::string::npos);
   std::map<int, std::pair<int, int>> fields;  // number: offset, width
   std::set<std::string> statuses;
   for (const std::string& line : lines) {

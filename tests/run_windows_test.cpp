@@ -148,7 +148,8 @@ TEST_F(Kaldor, NamedPipeGetsANewRecordAndNoUpdate) {
 // keeps waiting, whichever way its pipe runs and however its name is spelt.
 TEST_F(Kaldor, AnUpdateOfANamedPipeConnectsToNoServer) {
   for (const DWORD access : {DWORD{PIPE_ACCESS_DUPLEX}, DWORD{PIPE_ACCESS_INBOUND}}) {
-    const std::string base = "kaldor-update-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(access);
+    const std::string base =
+        "kaldor-update-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(access);
     const std::string name = "\\\\.\\pipe\\" + base;
     const HANDLE pipe = CreateNamedPipeA(name.c_str(), access | FILE_FLAG_OVERLAPPED,
                                          PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
