@@ -103,6 +103,7 @@ DosCase Same(std::string tail, std::string file = "", std::optional<std::string>
           "",
           Drive::kHost,
           std::nullopt,
+          "",
           ""};
 }
 
@@ -114,7 +115,7 @@ DosCase OnDrive(Drive drive, std::string file, std::string args, std::optional<s
   return {" " + name + args, file,   std::move(before),
           "another drive",   status, std::move(out),
           std::move(record), file,   drive,
-          std::nullopt,      ""};
+          std::nullopt,      "",     ""};
 }
 
 // An update on a disk image that must give the record Linux gives: `before`,
@@ -158,7 +159,7 @@ DosCase WithCommandLine(DosCase c, std::string cmdline) {
 DosCase Differs(std::string tail, const char* why, int status, std::string out,
                 std::optional<std::string> record = std::nullopt, std::string file = "") {
   return {std::move(tail),   file, std::nullopt, why,          status, std::move(out),
-          std::move(record), file, Drive::kHost, std::nullopt, ""};
+          std::move(record), file, Drive::kHost, std::nullopt, "",     ""};
 }
 
 // A case whose line fills the tail and has no CMDLINE that goes on from it:
