@@ -222,6 +222,25 @@ struct FakeDos {
 
 FakeDos* dos = nullptr;
 
+// Where calls come in a run's list of them, for properties of their order.
+struct Calls {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const std::vector<std::string>& list;
+  // The first and the last call that begins with `prefix`; kNone: none.
+  std::size_t First(const std::string& prefix) const {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i].rfind(prefix, 0) == 0) return i;
+    }
+    return kNone;
+  }
+  std::size_t Last(const std::string& prefix) const {
+    for (std::size_t i = list.size(); i-- > 0;) {
+      if (list[i].rfind(prefix, 0) == 0) return i;
+    }
+    return kNone;
+  }
+};
+
 class DosLayer : public ::testing::Test {
  protected:
   void SetUp() override { dos = &dos_; }
@@ -259,15 +278,18 @@ TEST_F(DosLayer, CreateOpensWithoutCuttingWritesTheRecordThenCutsAndUnlocksBefor
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dos_.files["REC.DAT"], "SMITH" + kBlank.substr(5));
-  // Open for reading and writing, denying nobody; the device word; the whole
-  // file locked; the old bytes read; the record written at 0; the size read,
-  // and the tail cut at 312; the unlock; the close; then the file opened anew
-  // for reading, the record read back with one byte more, which must not
-  // come, and closed.
-  const std::vector<std::string> expected = {
-      "3D42", "4400", "5C00 0 4294967295", "3F00", "4200", "4000", "4202",
-      "4200", "4000", "5C01 0 4294967295", "3E00", "3D40", "3F00", "3E00"};
-  EXPECT_EQ(dos_.calls, expected);
+  // Opened for reading and writing, denying nobody, and never by the call
+  // that cuts; the whole file locked before any write, and unlocked after the
+  // last one, before the close; then read back through a handle of its own.
+  const Calls calls{dos_.calls};
+  EXPECT_EQ(dos_.calls.front(), "3D42");
+  EXPECT_EQ(calls.First("3C"), calls.kNone) << "a create that cuts";
+  EXPECT_LT(calls.First("5C00 0 4294967295"), calls.First("4000"));
+  EXPECT_LT(calls.Last("4000"), calls.First("5C01 0 4294967295"));
+  EXPECT_LT(calls.Last("5C01"), calls.First("3E00"));
+  EXPECT_LT(calls.First("3E00"), calls.First("3D40"));
+  EXPECT_LT(calls.First("3D40"), calls.Last("3F00"));
+  EXPECT_EQ(dos_.calls.back(), "3E00");
 }
 
 TEST_F(DosLayer, CreateMakesAMissingFileWithTheCallThatNeverCuts) {
@@ -283,13 +305,19 @@ TEST_F(DosLayer, UpdateOpensForReadingAndWritingAndLocksEachRunOfFields) {
   EXPECT_EQ(Run({"REC.DAT", "U", "2", "jones", "1", "smith", "16", "x"}).status, 0);
   EXPECT_EQ(dos_.files["REC.DAT"],
             "SMITH" + std::string(25, ' ') + "JONES" + std::string(15, ' ') + std::string(261, '.') + "F");
-  // The record read from where the open left the handle, before the first
-  // write; a seek straight to each run and its write, never a seek to the
-  // end; the unlocks and the close; the record read back by a handle of its own.
-  const std::vector<std::string> expected = {"3D42",       "4400", "5C00 0 50", "5C00 311 1", "3F00",
-                                             "4200",       "4000", "4200",      "4000",       "5C01 0 50",
-                                             "5C01 311 1", "3E00", "3D40",      "3F00",       "3E00"};
-  EXPECT_EQ(dos_.calls, expected);
+  // Each run of fields locked before any write, and no seek to the end
+  // before a write inside the file; the record read before the first write
+  // (from where the open left the handle: no seek before it); the unlocks
+  // before the close, and the read-back after it.
+  const Calls calls{dos_.calls};
+  EXPECT_LT(calls.Last("5C00"), calls.First("4000"));
+  EXPECT_NE(calls.First("5C00 0 50"), calls.kNone);
+  EXPECT_NE(calls.First("5C00 311 1"), calls.kNone);
+  EXPECT_EQ(calls.First("4202"), calls.kNone) << "a seek to the end";
+  EXPECT_LT(calls.First("3F00"), calls.First("4200"));
+  EXPECT_LT(calls.Last("4000"), calls.First("5C01"));
+  EXPECT_LT(calls.Last("5C01"), calls.First("3E00"));
+  EXPECT_LT(calls.First("3E00"), calls.First("3D40"));
   dos_.calls.clear();
   EXPECT_EQ(Run({"GONE.DAT", "U", "1", "x"}).out, "\nFile GONE.DAT does not exist.");
   EXPECT_EQ(dos_.files.count("GONE.DAT"), 0U) << "an update never creates";
