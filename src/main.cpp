@@ -3,7 +3,7 @@
 #include "run.h"
 
 #ifdef _WIN32
-#include "code_page_windows.h"
+#include "windows/code_page.h"
 #endif
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <string>
 
-#include "code_page_windows.h"
+#include "windows/code_page.h"
 
 namespace kaldor {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dos_services.h"
+#include "dos/services.h"
 #include "record_file.h"
 #include "records.h"
 #include "run.h"

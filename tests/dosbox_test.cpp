@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "command_tail.h"
+#include "dos/command_tail.h"
 #include "records.h"
 
 namespace kaldor::testing {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "command_tail.h"
-#include "dos_services.h"
+#include "dos/command_tail.h"
+#include "dos/services.h"
 
 using std::size_t;
 

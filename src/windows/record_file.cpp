@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "code_page_windows.h"
+#include "windows/code_page.h"
 #include "record_file.h"
 
 namespace kaldor {

@@ -2,7 +2,7 @@
 // answer in; it changes only the low 16 bits of those it does. A resident
 // program on the way may not keep the high halves, so EBP, which the
 // compiler may hold an address in, is saved around the call whole.
-#include "dos_services.h"
+#include "dos/services.h"
 
 namespace kaldor {
 

@@ -1,4 +1,4 @@
-#include "code_page_windows.h"
+#include "windows/code_page.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dos_services.h"
+#include "dos/services.h"
 #include "record_file.h"
 #include "record_layout.h"
 
