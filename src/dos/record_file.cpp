@@ -2,12 +2,13 @@
 // 3.0 or later for the sharing modes, the new-file call and the region locks.
 // DOS writes a handle's bytes as they are: nothing here translates a line
 // feed, so a value's line feed stays one byte.
+#include "record_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "dos/services.h"
-#include "record_file.h"
 #include "record_layout.h"
 
 namespace kaldor {

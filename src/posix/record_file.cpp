@@ -1,3 +1,5 @@
+#include "record_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -6,8 +8,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-
-#include "record_file.h"
 
 namespace kaldor {
 namespace {

@@ -3,6 +3,8 @@
 // never translated, so a line feed in a value stays one byte. Its name comes
 // in the console's code page and is opened by its UTF-16 form, so a name
 // with a letter that the ANSI code page lacks opens too.
+#include "record_file.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -14,7 +16,6 @@
 #include <cstdio>
 
 #include "windows/code_page.h"
-#include "record_file.h"
 
 namespace kaldor {
 namespace {
