@@ -1,7 +1,8 @@
-# A cross build for Linux with Debian's g++ for the target, included by each
-# target's toolchain file, which sets CMAKE_SYSTEM_PROCESSOR, the GNU triplet
-# (KALDOR_GNU_TRIPLET) and Debian's musl triplet (KALDOR_MUSL_TRIPLET). The
-# tests run under the emulator that the target's preset names.
+# A cross build for Linux with Debian's g++ for the target, included by
+# cmake/linux-target.cmake, which sets CMAKE_SYSTEM_PROCESSOR, the GNU triplet
+# (KALDOR_GNU_TRIPLET) and Debian's musl triplet (KALDOR_MUSL_TRIPLET) from
+# the target's line of packaging/targets. The tests run under the emulator
+# that packaging/build-target names.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${KALDOR_GNU_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${KALDOR_GNU_TRIPLET}-g++)
