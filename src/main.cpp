@@ -18,7 +18,7 @@ int Start(int argc, char** argv) {
   (void)std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 #if defined(KALDOR_DOS)
   // The DOS start-up gives no argument at all for a line the shell may have cut.
-  if (argc == 0) return kaldor::StopAtACutLine(stdout);
+  if (argc == 0) return kaldor::RefuseACutLine(stdout);
 #endif
   return kaldor::Run(argc, argv, stdout);
 }

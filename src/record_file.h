@@ -41,8 +41,9 @@ enum class LockResult {
   kUnavailable,  ///< the file takes no lock (a file system without locks, a device): write as ever
 };
 
-/// A `length` that reaches from the offset to the end of the file and beyond.
-inline constexpr std::int64_t kToTheEndAndBeyond = 0;
+/// A `length` with no bound: from the offset to the end of the file, however
+/// far the file grows.
+inline constexpr std::int64_t kUnbounded = 0;
 
 /// Takes a write lock on `length` bytes at `offset`, without waiting. It
 /// lasts until the file is closed. Only a file that keeps a position is

@@ -79,7 +79,7 @@ constexpr std::string_view kHelp =
 #endif
 #undef KALDOR_NAME
 
-void Put(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), out); }
+void Print(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), out); }
 
 // Ignores a signal that would end the run before its status reaches the
 // caller; the write that would raise it fails instead, and the run reports
@@ -107,9 +107,9 @@ void KeepRunningIfTheReaderLeaves() {
 // The pieces gather in the output's buffer, so a message shorter than it
 // leaves in one write. The status already tells of the failure when the text
 // itself cannot go out.
-int Stop(std::FILE* out, std::initializer_list<std::string_view> pieces, int status) {
+int Report(std::FILE* out, std::initializer_list<std::string_view> pieces, int status) {
   KeepRunningIfTheReaderLeaves();
-  for (std::string_view piece : pieces) Put(out, piece);
+  for (std::string_view piece : pieces) Print(out, piece);
   (void)std::fflush(out);
   return status;
 }
@@ -118,42 +118,43 @@ int Stop(std::FILE* out, std::initializer_list<std::string_view> pieces, int sta
 // file name is a file name, so `kaldor --help C` creates a file of that name.
 // Asked for, the answer is the run's whole work: one that cannot be shown
 // is a failed write.
-int Tell(std::string_view option, std::FILE* out) {
+int Answer(std::string_view option, std::FILE* out) {
   KeepRunningIfTheReaderLeaves();
-  Put(out, option == "--version" ? "kaldor " KALDOR_VERSION "\n" : kHelp);
+  Print(out, option == "--version" ? "kaldor " KALDOR_VERSION "\n" : kHelp);
   const bool shown = std::fflush(out) == 0 && std::ferror(out) == 0;
   return shown ? kDone : kWriteFailed;
 }
 
-// Stop, but with no message where `out` writes into the record file itself
+// Report, but with no message where `out` writes into the record file itself
 // (kaldor /dev/stdout C ... > REC.DAT): there the message would land in the
 // record, over what the failed run left. The status still tells.
-int StopBesideTheRecord(std::FILE* out, std::initializer_list<std::string_view> pieces, int status) {
+int ReportBesideTheRecord(std::FILE* out, std::initializer_list<std::string_view> pieces, int status) {
   if (WritesIntoRecordFile(out)) return status;
-  return Stop(out, pieces, status);
+  return Report(out, pieces, status);
 }
 
 // Ends a run whose open failed with the message and status of `failure`.
-int StopAtTheOpen(std::FILE* out, OpenFailure failure, const char* filename, bool anything_to_write) {
+int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filename, bool anything_to_write) {
   switch (failure) {
     case OpenFailure::kNotFound:
-      return Stop(out, {"\nFile ", filename, " does not exist."}, kOpenFailed);
+      return Report(out, {"\nFile ", filename, " does not exist."}, kOpenFailed);
     case OpenFailure::kAccessDenied:
-      return Stop(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
+      return Report(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
     case OpenFailure::kNoPosition:  // an update with no field has nothing to write there
       if (!anything_to_write) return kDone;
-      return StopBesideTheRecord(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
+      return ReportBesideTheRecord(out, {"\nProblem writing file ", filename, ".  Terminating."},
+                                   kWriteFailed);
     case OpenFailure::kOther:
       break;
   }
-  return Stop(out, {"\nProblem opening file.  Terminating."}, kOpenFailed);
+  return Report(out, {"\nProblem opening file.  Terminating."}, kOpenFailed);
 }
 
-int StopWithUsage(int argc, char** argv, std::FILE* out) {
+int ReportTheUsage(int argc, char** argv, std::FILE* out) {
   KeepRunningIfTheReaderLeaves();
   for (std::string_view line : kUsageLines) {
-    Put(out, line);
-    Put(out, "\n");
+    Print(out, line);
+    Print(out, "\n");
   }
   for (int i = 1; i < argc; ++i) {
     // The argument's position in decimal, written from its last digit back.
@@ -164,27 +165,27 @@ int StopWithUsage(int argc, char** argv, std::FILE* out) {
       *--first = static_cast<char>('0' + n % 10);
       n /= 10;
     } while (n != 0);
-    Put(out, "Argument ");
-    Put(out, {first, static_cast<std::size_t>(number + sizeof number - first)});
-    Put(out, " = ");
-    Put(out, argv[i]);
-    Put(out, "\n");
+    Print(out, "Argument ");
+    Print(out, {first, static_cast<std::size_t>(number + sizeof number - first)});
+    Print(out, " = ");
+    Print(out, argv[i]);
+    Print(out, "\n");
   }
   (void)std::fflush(out);
   return kUsage;
 }
 
-// Calls `act(offset, count)` for each run of contiguous fields in `written`,
+// Calls `act(offset, count)` for each run of contiguous fields in `named`,
 // in field order, until one returns false; false when one did.
 template <typename Act>
-bool ForEachRunOfFields(std::uint32_t written, Act act) {
+bool ForEachRunOfFields(std::uint32_t named, Act act) {
   for (int first = 0; first < kFieldCount;) {
-    if ((written >> first & 1U) == 0) {
+    if ((named >> first & 1U) == 0) {
       ++first;
       continue;
     }
     int last = first;
-    while (last + 1 < kFieldCount && (written >> (last + 1) & 1U) != 0) ++last;
+    while (last + 1 < kFieldCount && (named >> (last + 1) & 1U) != 0) ++last;
     const FieldRow& start = kFieldTable[first];
     const FieldRow& end = kFieldTable[last];
     if (!act(start.offset, static_cast<std::size_t>(end.offset + end.width - start.offset))) return false;
@@ -197,17 +198,17 @@ bool ForEachRunOfFields(std::uint32_t written, Act act) {
 // may cut the file anywhere past the record, so it locks the whole file and
 // beyond; an update locks each run of fields that it writes. Only another
 // program's lock stops the run; a file that takes no lock is written as ever.
-bool NoOtherProgramHoldsThem(int handle, bool create, std::uint32_t written) {
-  if (create) return LockRecordBytes(handle, 0, kToTheEndAndBeyond) != LockResult::kHeld;
-  return ForEachRunOfFields(written, [handle](std::int64_t offset, std::size_t count) {
+bool LockTheBytesToWrite(int handle, bool create, std::uint32_t named) {
+  if (create) return LockRecordBytes(handle, 0, kUnbounded) != LockResult::kHeld;
+  return ForEachRunOfFields(named, [handle](std::int64_t offset, std::size_t count) {
     return LockRecordBytes(handle, offset, static_cast<std::int64_t>(count)) != LockResult::kHeld;
   });
 }
 
 }  // namespace
 
-int StopAtACutLine(std::FILE* out) {
-  return Stop(out, {"\nCommand line too long.  DOS may have cut it at 126 bytes."}, kUsage);
+int RefuseACutLine(std::FILE* out) {
+  return Report(out, {"\nCommand line too long.  DOS may have cut it at 126 bytes."}, kUsage);
 }
 
 int Run(int argc, char** argv, std::FILE* out) {
@@ -218,8 +219,8 @@ int Run(int argc, char** argv, std::FILE* out) {
 #endif
   if (argc < 3 || (argc - 3) % 2 != 0) {
     if (argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "--help"))
-      return Tell(argv[1], out);
-    return StopWithUsage(argc, argv, out);
+      return Answer(argv[1], out);
+    return ReportTheUsage(argc, argv, out);
   }
 
   char mode[] = {argv[2][0], '\0'};
@@ -227,7 +228,7 @@ int Run(int argc, char** argv, std::FILE* out) {
   if (mode[0] != 'C' && mode[0] != 'U') {
     // An empty mode shows as its terminating zero byte.
     const std::string_view letter(mode, 1);
-    return Stop(out, {"\nIncorrect mode value.  Mode must be C or U, not ", letter, "."}, kBadMode);
+    return Report(out, {"\nIncorrect mode value.  Mode must be C or U, not ", letter, "."}, kBadMode);
   }
   const bool create = mode[0] == 'C';
 
@@ -236,12 +237,12 @@ int Run(int argc, char** argv, std::FILE* out) {
   // only the bytes of the named fields are ever written back.
   std::array<char, kRecordLength> record;
   MakeBlankRecord(record);
-  std::uint32_t written = create ? (1U << kFieldCount) - 1 : 0;
+  std::uint32_t named = create ? (1U << kFieldCount) - 1 : 0;  // a bit for each field to write
   for (int i = 3; i < argc; i += 2) {
     const int number = ReadInteger16(argv[i]);
     const FieldRow* row = FindField(number);
     if (row == nullptr) {
-      return Stop(out, {"\nIncorrect field number.  Field must be 1 to 16, not ", argv[i], "."}, kBadField);
+      return Report(out, {"\nIncorrect field number.  Field must be 1 to 16, not ", argv[i], "."}, kBadField);
     }
     const char* value = UpperCaseInPlace(argv[i + 1]);
     if (number == kDateField) {
@@ -249,24 +250,24 @@ int Run(int argc, char** argv, std::FILE* out) {
     } else {
       ConvertText(*row, value, &record[row->offset]);
     }
-    written |= 1U << (number - 1);
+    named |= 1U << (number - 1);
   }
 
   const char* filename = argv[1];
   OpenFailure failure = OpenFailure::kOther;
   const int handle = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
-  if (handle < 0) return StopAtTheOpen(out, failure, filename, written != 0);
-  if (!NoOtherProgramHoldsThem(handle, create, written)) {
+  if (handle < 0) return ReportTheFailedOpen(out, failure, filename, named != 0);
+  if (!LockTheBytesToWrite(handle, create, named)) {
     // Refused as the system refuses a file that another program holds; the
     // locks already taken go with the close.
     (void)CloseRecordFile(handle);
-    return StopBesideTheRecord(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
+    return ReportBesideTheRecord(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
   }
   // Each run of adjacent fields goes out in one positioned write: a new
   // record goes over the old one in one write, and only then is an old tail
   // cut off, so a run stopped at any point leaves a whole record.
   const bool wrote =
-      ForEachRunOfFields(written,
+      ForEachRunOfFields(named,
                          [handle, &record](std::int64_t offset, std::size_t count) {
                            return WriteRecordBytes(handle, offset, &record[static_cast<std::size_t>(offset)],
                                                    count);
@@ -274,7 +275,7 @@ int Run(int argc, char** argv, std::FILE* out) {
       (!create || CutRecordFile(handle, static_cast<std::int64_t>(kRecordLength)));
   const bool closed = CloseRecordFile(handle);
   if (!wrote || !closed) {
-    return StopBesideTheRecord(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
+    return ReportBesideTheRecord(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
   }
   return kDone;
 }

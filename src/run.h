@@ -22,7 +22,7 @@ int Run(int argc, char** argv, std::FILE* out);
 
 /// Refuses a DOS command line that fills the 126 bytes the shell hands over,
 /// and so may have been cut there, with a message on `out`; returns kUsage.
-int StopAtACutLine(std::FILE* out);
+int RefuseACutLine(std::FILE* out);
 
 }  // namespace kaldor
 

@@ -23,11 +23,11 @@ TEST_F(Concurrent, UpdatesOfDifferentFieldsBothLand) {
   const std::vector<std::string> first = Command({"REC.DAT", "U", "1", "smith", "3", "4/7/91", "5", "abc"});
   const std::vector<std::string> second = Command({"REC.DAT", "U", "2", "jones", "4", "main street"});
   const std::string before = std::string(312, '.') + "tail";
-  std::string expected = Put(before, 0, "SMITH" + std::string(25, ' '));
-  expected = Put(expected, 30, "JONES" + std::string(15, ' '));
-  expected = Put(expected, 50, "04-07-91");
-  expected = Put(expected, 58, "MAIN STREET" + std::string(29, ' '));
-  expected = Put(expected, 98, "ABC");
+  std::string expected = Overlaid(before, 0, "SMITH" + std::string(25, ' '));
+  expected = Overlaid(expected, 30, "JONES" + std::string(15, ' '));
+  expected = Overlaid(expected, 50, "04-07-91");
+  expected = Overlaid(expected, 58, "MAIN STREET" + std::string(29, ' '));
+  expected = Overlaid(expected, 98, "ABC");
   int lost = 0;
   for (int round = 0; round < rounds; ++round) {
     WriteBytes(Path("REC.DAT"), before);

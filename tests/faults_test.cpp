@@ -83,13 +83,13 @@ TEST_F(Faults, FileSizeLimitFailsTheWriteAndKeepsTheOldRecord) {
       {"0", {"REC.DAT", "U", "1", "smith"}, 5, "", old_file},
       {"0", {"NEW.DAT", "C"}, 5, "", ""},
       {"100", {"REC.DAT", "U", "16", "F"}, 5, kWriteFailed, old_file},
-      {"100", {"REC.DAT", "U", "1", "smith"}, 0, "", Put(old_file, 0, "SMITH" + std::string(25, ' '))},
-      {"100", {"REC.DAT", "C"}, 5, kWriteFailed, Put(old_file, 0, kBlank.substr(0, 100))},
+      {"100", {"REC.DAT", "U", "1", "smith"}, 0, "", Overlaid(old_file, 0, "SMITH" + std::string(25, ' '))},
+      {"100", {"REC.DAT", "C"}, 5, kWriteFailed, Overlaid(old_file, 0, kBlank.substr(0, 100))},
       {"100",
        {"NEW.DAT", "C", "1", "smith"},
        5,
        "\nProblem writing file NEW.DAT.  Terminating.",
-       Put(kBlank, 0, "SMITH").substr(0, 100)},
+       Overlaid(kBlank, 0, "SMITH").substr(0, 100)},
   };
   for (const auto& c : cases) {
     WriteBytes(Path("REC.DAT"), old_file);
@@ -138,8 +138,9 @@ TEST_F(Faults, HalfAMegabyteOfAddressSpaceIsEnough) {
   EXPECT_EQ(update.out, "");
   const ChildRun large = limited({"REC.DAT", "U", "13", value});
   EXPECT_EQ(large.status, 0);
-  std::string record = Put(Put(Put(Put(kBlank, 0, "SMITH"), 30, "JONES"), 58, "MAIN STREET"), 50, "04-07-91");
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(record, 247, std::string(40, 'A')));
+  std::string record = Overlaid(
+      Overlaid(Overlaid(Overlaid(kBlank, 0, "SMITH"), 30, "JONES"), 58, "MAIN STREET"), 50, "04-07-91");
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(record, 247, std::string(40, 'A')));
   const ChildRun usage = limited({"REC.DAT", "C", value});
   EXPECT_EQ(usage.status, 1);
   EXPECT_EQ(usage.out, kUsage + "Argument 1 = REC.DAT\nArgument 2 = C\nArgument 3 = " + value + "\n");

@@ -29,7 +29,7 @@ TEST_F(Kaldor, LongestArgumentIsCutToItsFieldAndEchoedWhole) {
   ChildRun run = Run({"REC.DAT", "C", "4", value, "13", value});
   EXPECT_EQ(run.status, 0);
   const std::string stored = UpperAscii(value.substr(0, 40));
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(Put(kBlank, 58, stored), 247, stored));
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(Overlaid(kBlank, 58, stored), 247, stored));
 
   run = Run({"REC.DAT", value, "x"});  // a count that is wrong: the echo holds every byte
   EXPECT_EQ(run.status, 1);
@@ -43,12 +43,12 @@ TEST_F(Kaldor, LongestArgumentIsCutToItsFieldAndEchoedWhole) {
 TEST_F(Kaldor, DateOfAHundredThousandDigitsWrapsAt16Bits) {
   // 10^99999 is a multiple of 2^16, so the month wraps to 0.
   ASSERT_EQ(Run({"REC.DAT", "C", "3", "1" + std::string(99'999, '0') + "/7/1991"}).status, 0);
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(kBlank, 50, "00-07-19"));
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(kBlank, 50, "00-07-19"));
   ASSERT_EQ(Run({"REC.DAT", "C", "3", "4/" + std::string(99'999, '0') + "7/91"}).status, 0);
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(kBlank, 50, "04-07-91"));
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(kBlank, 50, "04-07-91"));
   ASSERT_EQ(Run({"REC.DAT", "U", "3", std::string(100'000, '9')}).status, 0);
   // 99...9 (100,000 nines) is -1 modulo 2^16, written "-01": "-0", then no day and no year.
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(kBlank, 50, "-0-00-00"));
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(kBlank, 50, "-0-00-00"));
 }
 
 TEST_F(Kaldor, TenThousandPairsLeaveTheLastValueOfEachField) {
@@ -67,7 +67,7 @@ TEST_F(Kaldor, TenThousandPairsLeaveTheLastValueOfEachField) {
   for (int field = 1; field <= 15; ++field) {
     const std::string value = field == 3 ? "03-01-99" : "V" + std::to_string(9983 + field);
     const auto width = static_cast<std::size_t>(widths[field - 1]);
-    expected = Put(expected, offsets[field - 1], (value + std::string(width, ' ')).substr(0, width));
+    expected = Overlaid(expected, offsets[field - 1], (value + std::string(width, ' ')).substr(0, width));
   }
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), expected);
 }
@@ -88,7 +88,7 @@ TEST_F(Kaldor, EveryByteValueIsDataInAValue) {
       args.insert(args.end(), {fields[i].number, value});
       std::string stored = UpperAscii(value);
       stored.resize(40, ' ');
-      expected = Put(expected, fields[i].offset, stored);
+      expected = Overlaid(expected, fields[i].offset, stored);
     }
     ASSERT_EQ(Run(args).status, 0) << start;
     EXPECT_EQ(ReadBytes(Path("REC.DAT")), expected) << start;
@@ -114,7 +114,7 @@ TEST_F(Kaldor, EveryByteValueBeforeAFieldNumber) {
       const std::size_t offset = field == 4 ? 58 : 287;
       const std::size_t width = field == 4 ? 40 : 20;
       const std::string stored = UpperAscii(std::string(1, c) + "z") + std::string(width - 2, ' ');
-      EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(before, offset, stored)) << b;
+      EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(before, offset, stored)) << b;
     }
   }
 }

@@ -216,7 +216,7 @@ class InjectedFaults : public Kaldor {
   }
 };
 
-const std::string kNewRecord = Put(Put(kBlank, 0, "SMITH"), 30, "JONES");
+const std::string kNewRecord = Overlaid(Overlaid(kBlank, 0, "SMITH"), 30, "JONES");
 
 TEST_F(InjectedFaults, CreateOverALongerFile) {
   InjectEveryFault(kOldRecord + "the tail of a longer file", {"REC.DAT", "C", "1", "smith", "2", "jones"},
@@ -230,7 +230,7 @@ TEST_F(InjectedFaults, CreateOverARecord) {
 TEST_F(InjectedFaults, UpdateOfAdjacentFields) {
   InjectEveryFault(
       kOldRecord, {"REC.DAT", "U", "1", "smith", "2", "jones"},
-      Put(Put(kOldRecord, 0, "SMITH" + std::string(25, ' ')), 30, "JONES" + std::string(15, ' ')));
+      Overlaid(Overlaid(kOldRecord, 0, "SMITH" + std::string(25, ' ')), 30, "JONES" + std::string(15, ' ')));
 }
 
 }  // namespace

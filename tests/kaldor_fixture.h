@@ -48,7 +48,7 @@ inline std::string Console(const std::string& text) {
 }
 
 /// `record` with `text` laid over it at `offset`.
-inline std::string Put(std::string record, std::size_t offset, const std::string& text) {
+inline std::string Overlaid(std::string record, std::size_t offset, const std::string& text) {
   return record.replace(offset, text.size(), text);
 }
 

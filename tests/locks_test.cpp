@@ -32,7 +32,14 @@ TEST_F(Kaldor, WritesNothingUnderAnotherProgramsLock) {
       {"write lock on the whole file", kOld, LockKind::kWrite, 0, kWhole, {"U", "1", "smith"}, 3, kOld},
       {"read lock on the whole file", kOld, LockKind::kRead, 0, kWhole, {"U", "1", "smith"}, 3, kOld},
       {"write lock on the whole file", kOld, LockKind::kWrite, 0, kWhole, {"C"}, 3, kOld},
-      {"lock on field 13", kOld, LockKind::kWrite, 247, 40, {"U", "1", "smith"}, 0, Put(kOld, 0, kSmith)},
+      {"lock on field 13",
+       kOld,
+       LockKind::kWrite,
+       247,
+       40,
+       {"U", "1", "smith"},
+       0,
+       Overlaid(kOld, 0, kSmith)},
       {"lock on field 13", kOld, LockKind::kWrite, 247, 40, {"U", "13", "jones"}, 3, kOld},
       {"lock on field 13", kOld, LockKind::kWrite, 247, 40, {"U", "1", "smith", "13", "jones"}, 3, kOld},
       {"lock on field 13", kOld, LockKind::kWrite, 247, 40, {"C"}, 3, kOld},
@@ -44,7 +51,7 @@ TEST_F(Kaldor, WritesNothingUnderAnotherProgramsLock) {
        20,
        {"U", "1", "smith", "3", "4/7/91"},
        0,
-       Put(Put(kOld, 0, kSmith), 50, "04-07-91")},
+       Overlaid(Overlaid(kOld, 0, kSmith), 50, "04-07-91")},
   };
   for (const LockCase& c : cases) {
     std::vector<std::string> args = {"REC.DAT"};
@@ -69,7 +76,7 @@ TEST_F(Kaldor, WritesOnceTheOtherProgramHasLetGo) {
   const ChildRun run = Run({"REC.DAT", "U", "1", "smith"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(kOld, 0, kSmith));
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(kOld, 0, kSmith));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(Kaldor, AnotherProgramsLockOnAFifoOrADeviceStopsNoCreate) {
   EXPECT_EQ(into_fifo.out, "");
   std::string got(400, '\0');
   got.resize(static_cast<std::size_t>(std::max<ssize_t>(read(fifo, got.data(), got.size()), 0)));
-  EXPECT_EQ(got, Put(kBlank, 0, "SMITH"));
+  EXPECT_EQ(got, Overlaid(kBlank, 0, "SMITH"));
   close(fifo);
 
   const int null = open("/dev/null", O_RDONLY);
@@ -194,7 +194,7 @@ TEST_F(Kaldor, ATerminalNeverBecomesItsOwn) {
     if (n <= 0) break;
     got.append(buffer, static_cast<std::size_t>(n));
   }
-  EXPECT_EQ(got, Put(kBlank, 0, "SMITH")) << "the new record, and nothing of the update";
+  EXPECT_EQ(got, Overlaid(kBlank, 0, "SMITH")) << "the new record, and nothing of the update";
   close(master);
 }
 
@@ -213,7 +213,7 @@ TEST_F(Kaldor, NoMessageGoesIntoTheRecordFileItself) {
     const ChildRun run = RunChildInto(limited, dir_, out);
     close(out);
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(kBlank, 0, "SMITH").substr(0, 100));
+    EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(kBlank, 0, "SMITH").substr(0, 100));
   }
   // Another program holds the bytes: the old record stays, untouched.
   {

@@ -35,7 +35,8 @@ TEST_F(Kaldor, AFileOverFourGibibytesIsUpdatedAndCut) {
     std::ifstream in(Path("BIG.DAT"), std::ios::binary);
     std::string start(312, '\0');
     in.read(start.data(), 312);
-    EXPECT_EQ(start, mode[0] == 'U' ? Put(old, 0, "SMITH" + std::string(25, ' ')) : Put(kBlank, 0, "SMITH"))
+    EXPECT_EQ(start, mode[0] == 'U' ? Overlaid(old, 0, "SMITH" + std::string(25, ' '))
+                                    : Overlaid(kBlank, 0, "SMITH"))
         << mode;
   }
 }
@@ -155,7 +156,7 @@ TEST_F(Kaldor, FifoIsNeverWaitedForAndADeviceNeverCut) {
   const ChildRun update = timed({"FIFO", "U", "1", "a"});
   EXPECT_EQ(update.status, 5);
   EXPECT_EQ(update.out, "\nProblem writing file FIFO.  Terminating.");
-  EXPECT_EQ(Drain(reader), Put(kBlank, 0, "SMITH"));
+  EXPECT_EQ(Drain(reader), Overlaid(kBlank, 0, "SMITH"));
   const ChildRun device = Run({"/dev/null", "C", "1", "a"});
   EXPECT_EQ(device.status, 0) << "a device is written, not cut";
   EXPECT_EQ(device.out, "");
@@ -184,7 +185,7 @@ TEST_F(Kaldor, StandardOutputThatIsAPipeGetsTheRecord) {
   const ChildRun update = RunChildInto(Command({"/dev/stdout", "U", "1", "smith"}), dir_, pipe_ends[1]);
   EXPECT_EQ(update.status, 5);
   close(pipe_ends[1]);
-  EXPECT_EQ(Drain(pipe_ends[0]), Put(kBlank, 0, "SMITH"));
+  EXPECT_EQ(Drain(pipe_ends[0]), Overlaid(kBlank, 0, "SMITH"));
   // Another pipe as standard output still gets the message.
   ASSERT_EQ(mkfifo(Path("FIFO").c_str(), 0666), 0);
   const int reader = open(Path("FIFO").c_str(), O_RDONLY | O_NONBLOCK);

@@ -31,15 +31,15 @@ TEST_F(Kaldor, CreateFillsEachFieldAtItsOffset) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   std::string expected = kBlank;
-  expected = Put(expected, 0, "SMITH");
-  expected = Put(expected, 30, "JONES");
-  expected = Put(expected, 50, "04-07-91");
-  expected = Put(expected, 58, "MAIN STREET");
-  expected = Put(expected, 98, "ABC");
-  expected = Put(expected, 101, "50%");
-  expected = Put(expected, 105, "%S%N");
-  expected = Put(expected, 235, "X");
-  expected = Put(expected, 307, "A\nB");  // the line feed stays one byte
+  expected = Overlaid(expected, 0, "SMITH");
+  expected = Overlaid(expected, 30, "JONES");
+  expected = Overlaid(expected, 50, "04-07-91");
+  expected = Overlaid(expected, 58, "MAIN STREET");
+  expected = Overlaid(expected, 98, "ABC");
+  expected = Overlaid(expected, 101, "50%");
+  expected = Overlaid(expected, 105, "%S%N");
+  expected = Overlaid(expected, 235, "X");
+  expected = Overlaid(expected, 307, "A\nB");  // the line feed stays one byte
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), expected);
 }
 
@@ -49,9 +49,9 @@ TEST_F(Kaldor, UpdateChangesOnlyTheNamedFields) {
   const ChildRun run = Run({"REC.DAT", "u", "1", "smith", "3", "4/7/91", "15", "long value", "16", "x"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  std::string expected = Put(before, 0, "SMITH" + std::string(25, ' '));
-  expected = Put(expected, 50, "04-07-91");
-  expected = Put(expected, 307, "LONGF");
+  std::string expected = Overlaid(before, 0, "SMITH" + std::string(25, ' '));
+  expected = Overlaid(expected, 50, "04-07-91");
+  expected = Overlaid(expected, 307, "LONGF");
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), expected);
 }
 
@@ -70,12 +70,12 @@ TEST_F(Kaldor, UpdateBeyondTheEndOfAShortFileExtendsIt) {
 
 TEST_F(Kaldor, LaterPairWinsAndFieldNumbersWrapAt16Bits) {
   EXPECT_EQ(Run({"REC.DAT", "C", "1", "smith", "1", "jones", "65539", "12/25/03", " +2", "x"}).status, 0);
-  std::string expected = Put(kBlank, 0, "JONES");
-  expected = Put(expected, 30, "X");
-  expected = Put(expected, 50, "12-25-03");
+  std::string expected = Overlaid(kBlank, 0, "JONES");
+  expected = Overlaid(expected, 30, "X");
+  expected = Overlaid(expected, 50, "12-25-03");
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), expected);
   EXPECT_EQ(Run({"REC.DAT", "U", "65537", "last"}).status, 0);
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(expected, 0, "LAST "));
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(expected, 0, "LAST "));
 }
 
 TEST_F(Kaldor, WrongArgumentCountPrintsUsageAndEchoesArguments) {

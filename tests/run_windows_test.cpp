@@ -57,14 +57,15 @@ TEST_F(Kaldor, ArgumentsReachTheProgramAsTyped) {
   EXPECT_EQ(run.out.substr(run.out.find("Argument 1")),
             "Argument 1 = *.DAT\r\nArgument 2 = a b\\\"c\\\r\nArgument 3 = %1\r\n");
   ASSERT_EQ(Run({"REC.DAT", "C", "1", "*.DAT"}).status, 0);
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(kBlank, 0, "*.DAT"));
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(kBlank, 0, "*.DAT"));
 }
 
 TEST_F(Kaldor, RecordFileIsNeverTranslated) {
   ASSERT_EQ(Run({"REC.DAT", "C", "1", "a\nb", "15", "\n\n\n\n\n"}).status, 0);
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(Put(kBlank, 0, "A\nB"), 307, "\n\n\n\n"));
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(Overlaid(kBlank, 0, "A\nB"), 307, "\n\n\n\n"));
   ASSERT_EQ(Run({"REC.DAT", "U", "2", "\r\n"}).status, 0);
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(Put(Put(kBlank, 0, "A\nB"), 307, "\n\n\n\n"), 30, "\r\n"));
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")),
+            Overlaid(Overlaid(Overlaid(kBlank, 0, "A\nB"), 307, "\n\n\n\n"), 30, "\r\n"));
 }
 
 // The C runtime reports a missing folder on the way as a missing file, and
@@ -136,7 +137,7 @@ TEST_F(Kaldor, NamedPipeGetsANewRecordAndNoUpdate) {
   const ChildRun create = run_into_pipe("C", &created);
   EXPECT_EQ(create.status, 0);
   EXPECT_EQ(create.out, "");
-  EXPECT_EQ(created, Put(kBlank, 0, "SMITH"));
+  EXPECT_EQ(created, Overlaid(kBlank, 0, "SMITH"));
   std::string updated;
   const ChildRun update = run_into_pipe("U", &updated);
   EXPECT_EQ(update.status, 5);
@@ -235,14 +236,14 @@ TEST_F(Kaldor, BatchFileInTheConsoleCodePageStoresItsOwnBytes) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             Console(kUsage + "Argument 1 = M\x81ller\nArgument 2 = \xEA\xE4 \x9A\nArgument 3 = 1\n"));
-  std::string expected = Put(kBlank, 0, "M\x81LLER");
-  expected = Put(expected, 30, "J\x9BRGENSEN");
-  expected = Put(expected, 58, "MU\xA4OZ \x8E\x99\x9A");
-  expected = Put(expected, 98, "\x84\x94\x81");
-  expected = Put(expected, 105, high.substr(0, 40));
-  expected = Put(expected, 145, high.substr(40, 40));
-  expected = Put(expected, 205, high.substr(80, 30));
-  expected = Put(expected, 247, high.substr(110));
+  std::string expected = Overlaid(kBlank, 0, "M\x81LLER");
+  expected = Overlaid(expected, 30, "J\x9BRGENSEN");
+  expected = Overlaid(expected, 58, "MU\xA4OZ \x8E\x99\x9A");
+  expected = Overlaid(expected, 98, "\x84\x94\x81");
+  expected = Overlaid(expected, 105, high.substr(0, 40));
+  expected = Overlaid(expected, 145, high.substr(40, 40));
+  expected = Overlaid(expected, 205, high.substr(80, 30));
+  expected = Overlaid(expected, 247, high.substr(110));
   EXPECT_EQ(ReadBytes(Path("CP.DAT")), expected);
 }
 
@@ -253,7 +254,7 @@ TEST_F(Kaldor, CharacterOutsideTheCodePageBecomesItsDefaultCharacter) {
       RunChildW({exe, L"REC.DAT", L"C", L"1", L"M\u00FCller \u4E2D", L"2", L"\uFF3C\uFF02\u20AC"}, dir_);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Put(Put(kBlank, 0, "M\x81LLER ?"), 30, "???"));
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(Overlaid(kBlank, 0, "M\x81LLER ?"), 30, "???"));
 
   run = RunChildW({exe, L"\u00FC\u4E2D"}, dir_);
   EXPECT_EQ(run.status, 1);
@@ -275,7 +276,7 @@ TEST_F(Kaldor, NameInTheCodePageIsOpenedUnderThatName) {
   EXPECT_EQ(run.out, Console("\nFile " + name + " does not exist."));
   EXPECT_EQ(Run({name, "C", "1", "smith"}).status, 0);
   EXPECT_EQ(Run({name, "U", "2", "jones"}).status, 0);
-  EXPECT_EQ(ReadBytes(dir_ / L"\u03A9\u03A3.DAT"), Put(Put(kBlank, 0, "SMITH"), 30, "JONES"));
+  EXPECT_EQ(ReadBytes(dir_ / L"\u03A9\u03A3.DAT"), Overlaid(Overlaid(kBlank, 0, "SMITH"), 30, "JONES"));
 
   fs::create_directory(dir_ / L"\u0393");
   run = Run({"\xE2", "U", "1", "smith"});  // Γ, a folder

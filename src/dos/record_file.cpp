@@ -263,8 +263,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
   if (layer.is_device) return LockResult::kUnavailable;
   const auto start = static_cast<std::uint32_t>(offset);
-  const std::uint32_t count =
-      length == kToTheEndAndBeyond ? 0xFFFFFFFFU - start : static_cast<std::uint32_t>(length);
+  const std::uint32_t count = length == kUnbounded ? 0xFFFFFFFFU - start : static_cast<std::uint32_t>(length);
   const DosRegisters registers = OnRegion(kLockRegion, handle, start, count);
   if (!registers.carry) {
     if (layer.locked_count < static_cast<int>(sizeof layer.locked / sizeof layer.locked[0]))

@@ -44,7 +44,7 @@ void Flush(DosStream* stream) {
 }
 
 // One byte into the buffer, or straight out when there is none.
-void Put(DosStream* stream, char c) {
+void PutByte(DosStream* stream, char c) {
   if (stream->size == 0) {
     WriteOut(stream, &c, 1);
     return;
@@ -71,8 +71,8 @@ size_t fwrite(const void* data, size_t size, size_t count, DosStream* stream) {
   const char* bytes = static_cast<const char*>(data);
   const size_t total = size * count;
   for (size_t i = 0; i < total; ++i) {
-    if (bytes[i] == '\n') Put(stream, '\r');
-    Put(stream, bytes[i]);
+    if (bytes[i] == '\n') PutByte(stream, '\r');
+    PutByte(stream, bytes[i]);
   }
   return stream->failed ? 0 : count;
 }

@@ -146,7 +146,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
 LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
   if (!keeps_position) return LockResult::kUnavailable;
   HANDLE file = SystemHandle(handle);
-  const auto bytes = static_cast<std::uint64_t>(length == kToTheEndAndBeyond ? -1 : length);
+  const auto bytes = static_cast<std::uint64_t>(length == kUnbounded ? -1 : length);
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
