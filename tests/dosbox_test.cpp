@@ -651,11 +651,7 @@ TEST_F(DosBox, TheDosBatchJobTakesEachBranch) {
   const std::string guide = ReadBytes(KALDOR_DOS_GUIDE);
   const std::size_t start = guide.find("```bat\nIF EXIST REC.DAT");
   ASSERT_NE(start, std::string::npos) << "the guide shows no part of the job";
-  std::string shown;
-  for (const char c : guide.substr(start + 7, guide.find("```", start + 7) - start - 7)) {
-    if (c == '\n') shown.push_back('\r');
-    shown.push_back(c);
-  }
+  const std::string shown = CrLf(guide.substr(start + 7, guide.find("```", start + 7) - start - 7));
   EXPECT_NE(ReadBytes(KALDOR_DOS_JOB).find(shown), std::string::npos) << shown;
 }
 
