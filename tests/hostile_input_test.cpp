@@ -62,12 +62,10 @@ TEST_F(Kaldor, TenThousandPairsLeaveTheLastValueOfEachField) {
   // The last round is pairs 9984 to 9999, fields 1 to 16 in order; pair 9986
   // gives field 3 the month 9986 % 12 + 1 = 3.
   std::string expected = kBlank;
-  const int offsets[] = {0, 30, 50, 58, 98, 101, 105, 145, 185, 205, 235, 237, 247, 287, 307};
-  const int widths[] = {30, 20, 8, 40, 3, 4, 40, 40, 20, 30, 2, 10, 40, 20, 4};
   for (int field = 1; field <= 15; ++field) {
     const std::string value = field == 3 ? "03-01-99" : "V" + std::to_string(9983 + field);
-    const auto width = static_cast<std::size_t>(widths[field - 1]);
-    expected = Overlaid(expected, offsets[field - 1], (value + std::string(width, ' ')).substr(0, width));
+    const FieldRow& row = kFieldTable[static_cast<std::size_t>(field - 1)];
+    expected = Overlaid(expected, row.offset, (value + std::string(row.width, ' ')).substr(0, row.width));
   }
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), expected);
 }
