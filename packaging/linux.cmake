@@ -178,18 +178,15 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define debug_package %{nil}
 
 # The architecture of the target, not of the machine that builds it, as the
 # table of targets names it for Debian, for RPM and for the tarball.
-file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/targets _kaldor_targets REGEX "^[^#]")
+include(${PROJECT_SOURCE_DIR}/cmake/targets.cmake)
+kaldor_target_line(0 ${CMAKE_SYSTEM_PROCESSOR} _kaldor_line)
 set(_kaldor_tarball ${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
-foreach(_kaldor_target IN LISTS _kaldor_targets)
-  string(REGEX REPLACE " +" ";" _kaldor_target "${_kaldor_target}")
-  list(GET _kaldor_target 0 _kaldor_processor)
-  if(_kaldor_processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
-    list(GET _kaldor_target 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-    list(GET _kaldor_target 2 CPACK_RPM_PACKAGE_ARCHITECTURE)
-    list(GET _kaldor_target 3 _kaldor_tarball)
-  endif()
-endforeach()
+if(_kaldor_line)
+  list(GET _kaldor_line 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  list(GET _kaldor_line 2 CPACK_RPM_PACKAGE_ARCHITECTURE)
+  list(GET _kaldor_line 3 _kaldor_tarball)
+endif()
 set(CPACK_SYSTEM_NAME linux-${_kaldor_tarball})
 # The .deb always (CPack makes it itself); the .rpm where rpmbuild is, as
 # found each time the build folder is configured. Configure says which.
