@@ -6,6 +6,12 @@
 # (strace), instructions (callgrind), size and peak resident memory. Then the
 # system calls of each kind of kaldor run, and its peak memory on the largest
 # command lines.
+#
+# KALDOR_BENCH_AGAINST="NAME=PROGRAM ..." adds other builds of kaldor (an
+# older release, say) to every round, side by side with this one.
+# KALDOR_BENCH_DOC=FILE rewrites the block of FILE between the lines
+# "<!-- bench.sh writes from here -->" and "<!-- bench.sh writes to here -->"
+# with this run's table, naming KALDOR_BENCH_VERSION and the machine.
 set -eu
 kaldor=$1 job=$2 empty=$3 empty_libc=$4 timer=$5 peak=$6 pairs=${7:-25} runs=${8:-1000}
 work=$(mktemp -d)
@@ -30,31 +36,46 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 names=("kaldor, typical update" "job floor, no C library" "empty program, no C library"
        "empty program, static ${KALDOR_BENCH_LIBC:-C library}")
 programs=("$kaldor" "$job" "$empty" "$empty_libc")
+for other in ${KALDOR_BENCH_AGAINST:-}; do
+  names+=("kaldor ${other%%=*}, typical update")
+  programs+=("${other#*=}")
+done
+count=${#programs[@]}
 
 # Wall time: each round runs every program's batch once, in turn.
 "$timer" "$runs" "$kaldor" "${update[@]}" >/dev/null  # warm the caches
 declare -a times
 for ((round = 0; round < pairs; round++)); do
-  for i in 0 1 2 3; do times[round * 4 + i]=$("$timer" "$runs" "${programs[$i]}" "${update[@]}"); done
+  for ((i = 0; i < count; i++)); do
+    times[round * count + i]=$("$timer" "$runs" "${programs[$i]}" "${update[@]}")
+  done
 done
-ratios() {  # the ratio of program $1 to the job floor, round by round
+ratios() {  # the ratio of program $1 to program $2 (the job floor), round by round
   for ((round = 0; round < pairs; round++)); do
-    awk -v a="${times[round * 4 + $1]}" -v b="${times[round * 4 + 1]}" 'BEGIN { printf "%.3f\n", a / b }'
+    awk -v a="${times[round * count + $1]}" -v b="${times[round * count + ${2:-1}]}" \
+      'BEGIN { printf "%.3f\n", a / b }'
   done
 }
 
 printf 'typical update: kaldor %s\n' "${update[*]}"
 printf 'wall time: median of %d interleaved rounds of %d-run batches, as a ratio to the job floor\n\n' \
   "$pairs" "$runs"
-printf '%-38s %10s %9s %13s %9s %10s\n' program "wall time" "sys calls" "instructions" "bytes" "peak KiB"
-for i in 0 1 2 3; do
-  wall=$(ratios "$i" | median)
-  sys=n/a ins=n/a
-  have strace && sys=$(calls "${programs[$i]}" "${update[@]}" | wc -l)
-  have valgrind && ins=$(instructions "${programs[$i]}" "${update[@]}")
-  printf '%-38s %9sx %9s %13s %9s %10s\n' "${names[$i]}" "$wall" "$sys" "$ins" \
-    "$(stat -c %s "${programs[$i]}")" "$(kib "${programs[$i]}" "${update[@]}")"
-done
+table=$(
+  printf '| program | wall time | system calls | instructions | bytes | peak KiB |\n'
+  printf '|---|---:|---:|---:|---:|---:|\n'
+  for ((i = 0; i < count; i++)); do
+    wall=$(ratios "$i" | median)
+    sys=n/a ins=n/a
+    have strace && sys=$(calls "${programs[$i]}" "${update[@]}" | wc -l)
+    have valgrind && ins=$(instructions "${programs[$i]}" "${update[@]}")
+    printf '| %s | %sx | %s | %s | %s | %s |\n' "${names[$i]}" "$wall" "$sys" "$ins" \
+      "$(stat -c %s "${programs[$i]}")" "$(kib "${programs[$i]}" "${update[@]}")"
+  done
+  for ((i = 4; i < count; i++)); do
+    printf '| this kaldor to %s | %sx | | | | |\n' "${names[$i]%, typical update}" "$(ratios 0 "$i" | median)"
+  done
+)
+printf '%s\n' "$table"
 printf '\nkaldor to job floor, round by round: %s\n' "$(ratios 0 | tr '\n' ' ')"
 
 longest=$(head -c 131071 /dev/zero | tr '\0' a)  # the longest argument Linux passes
@@ -66,12 +87,14 @@ if have strace; then
   echo
   echo "system calls of each kind of kaldor run"
   heap=""
+  kinds=""
   run_kind() {
     local name=$1
     shift
     local list
     list=$(calls "$kaldor" "$@" | tr '\n' ' ')
     printf '%-30s %s\n' "$name" "$list"
+    kinds="$kinds| $name | \`${list% }\` |"$'\n'
     case " $list" in *" brk "* | *" mmap "* | *" mprotect "*) heap="$heap, $name" ;; esac
   }
   run_kind "typical update" "${update[@]}"
@@ -99,3 +122,27 @@ printf '%-34s %s\n' "a 128 KiB value, twice" "$(kib "$kaldor" REC.DAT U 4 "$long
 printf '%-34s %s\n' "a 128 KiB value echoed (usage)" "$(kib "$kaldor" REC.DAT C "$longest")"
 printf '%-34s %s\n' "a date of 100,000 digits" "$(kib "$kaldor" REC.DAT U 3 "$date")"
 printf '%-34s %s\n' "10,000 pairs" "$(kib "$kaldor" REC.DAT C "${pairs_list[@]}")"
+
+if [ -n "${KALDOR_BENCH_DOC:-}" ]; then
+  block=$(
+    printf 'Measured by `bench/bench.sh` for kaldor %s on %s (%s, %s), %d interleaved rounds of\n' \
+      "${KALDOR_BENCH_VERSION:-?}" "$(uname -m)" "$(. /etc/os-release && echo "$PRETTY_NAME")" \
+      "$(nproc) cores" "$pairs"
+    printf '%d-run batches; wall time is the median ratio to the job floor, round by round:\n\n' "$runs"
+    printf '%s\n' "$table"
+    if [ -n "${kinds:-}" ]; then
+      printf '\nThe system calls of each kind of run (`execve` and `exit_group` counted):\n\n'
+      printf '| run | system calls |\n|---|---|\n%s' "$kinds"
+    fi
+  )
+  BLOCK=$block awk '
+    /^<!-- bench.sh writes from here -->$/ { print; print ENVIRON["BLOCK"]; skip = 1; found = 1; next }
+    /^<!-- bench.sh writes to here -->$/ { skip = 0 }
+    !skip { print }
+    END { if (!found) exit 1 }' "$KALDOR_BENCH_DOC" >"$work/doc" || {
+    echo "bench.sh: $KALDOR_BENCH_DOC has no block for the figures" >&2
+    exit 1
+  }
+  cat "$work/doc" >"$KALDOR_BENCH_DOC"
+  echo "figures written into $KALDOR_BENCH_DOC"
+fi

@@ -66,12 +66,12 @@ bool CutRecordFile(int handle, std::int64_t length);
 /// that failed only on its way to the disk).
 bool CloseRecordFile(int handle);
 
-/// Whether `out` writes into the record file last opened (and maybe closed
-/// since), or that an update looked at and refused, when that is not a
-/// terminal: a message there would land in the record, or in the stream of
-/// records a pipe's reader takes. False wherever the system cannot tell
-/// cheaply.
-bool WritesIntoRecordFile(std::FILE* out);
+/// Whether `out` writes into the record file, when that is not a terminal:
+/// the file the run opened or looked at and refused, or the file that
+/// `filename` (may be null) names now. A message there would land in the
+/// record, or in the stream of records a pipe's reader takes. False wherever
+/// the system cannot tell cheaply. Asked only before a failure's message.
+bool WritesIntoRecordFile(std::FILE* out, const char* filename);
 
 /// The user's reading of the error number of a failed open.
 OpenFailure ClassifyOpenError(int error_number);

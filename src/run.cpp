@@ -103,11 +103,16 @@ void KeepRunningIfTheReaderLeaves() {
 #endif
 }
 
-// Writes the pieces of a message into `out` and ends the run with `status`.
-// The pieces gather in the output's buffer, so a message shorter than it
-// leaves in one write. The status already tells of the failure when the text
-// itself cannot go out.
-int Report(std::FILE* out, std::initializer_list<std::string_view> pieces, int status) {
+// Writes the pieces of a message into `out` and ends the run with `status`,
+// but with no message where `out` writes into the record file `filename`
+// itself (kaldor REC.DAT U 99 x >> REC.DAT, kaldor /dev/stdout ... >
+// REC.DAT): there the message would land in the record, or in the stream of
+// records a pipe's reader takes. The status tells all the same. The pieces
+// gather in the output's buffer, so a message shorter than it leaves in one
+// write. The status already tells of the failure when the text itself
+// cannot go out.
+int Report(std::FILE* out, const char* filename, std::initializer_list<std::string_view> pieces, int status) {
+  if (WritesIntoRecordFile(out, filename)) return status;
   KeepRunningIfTheReaderLeaves();
   for (std::string_view piece : pieces) Print(out, piece);
   (void)std::fflush(out);
@@ -125,32 +130,24 @@ int Answer(std::string_view option, std::FILE* out) {
   return shown ? kDone : kWriteFailed;
 }
 
-// Report, but with no message where `out` writes into the record file itself
-// (kaldor /dev/stdout C ... > REC.DAT): there the message would land in the
-// record, over what the failed run left. The status still tells.
-int ReportBesideTheRecord(std::FILE* out, std::initializer_list<std::string_view> pieces, int status) {
-  if (WritesIntoRecordFile(out)) return status;
-  return Report(out, pieces, status);
-}
-
 // Ends a run whose open failed with the message and status of `failure`.
 int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filename, bool anything_to_write) {
   switch (failure) {
     case OpenFailure::kNotFound:
-      return Report(out, {"\nFile ", filename, " does not exist."}, kOpenFailed);
+      return Report(out, filename, {"\nFile ", filename, " does not exist."}, kOpenFailed);
     case OpenFailure::kAccessDenied:
-      return Report(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
+      return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
     case OpenFailure::kNoPosition:  // an update with no field has nothing to write there
       if (!anything_to_write) return kDone;
-      return ReportBesideTheRecord(out, {"\nProblem writing file ", filename, ".  Terminating."},
-                                   kWriteFailed);
+      return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
     case OpenFailure::kOther:
       break;
   }
-  return Report(out, {"\nProblem opening file.  Terminating."}, kOpenFailed);
+  return Report(out, filename, {"\nProblem opening file.  Terminating."}, kOpenFailed);
 }
 
 int ReportTheUsage(int argc, char** argv, std::FILE* out) {
+  if (argc >= 2 && WritesIntoRecordFile(out, argv[1])) return kUsage;
   KeepRunningIfTheReaderLeaves();
   for (std::string_view line : kUsageLines) {
     Print(out, line);
@@ -208,7 +205,7 @@ bool LockTheBytesToWrite(int handle, bool create, std::uint32_t named) {
 }  // namespace
 
 int RefuseACutLine(std::FILE* out) {
-  return Report(out, {"\nCommand line too long.  DOS may have cut it at 126 bytes."}, kUsage);
+  return Report(out, nullptr, {"\nCommand line too long.  DOS may have cut it at 126 bytes."}, kUsage);
 }
 
 int Run(int argc, char** argv, std::FILE* out) {
@@ -228,7 +225,8 @@ int Run(int argc, char** argv, std::FILE* out) {
   if (mode[0] != 'C' && mode[0] != 'U') {
     // An empty mode shows as its terminating zero byte.
     const std::string_view letter(mode, 1);
-    return Report(out, {"\nIncorrect mode value.  Mode must be C or U, not ", letter, "."}, kBadMode);
+    return Report(out, argv[1], {"\nIncorrect mode value.  Mode must be C or U, not ", letter, "."},
+                  kBadMode);
   }
   const bool create = mode[0] == 'C';
 
@@ -242,7 +240,8 @@ int Run(int argc, char** argv, std::FILE* out) {
     const int number = ReadInteger16(argv[i]);
     const FieldRow* row = FindField(number);
     if (row == nullptr) {
-      return Report(out, {"\nIncorrect field number.  Field must be 1 to 16, not ", argv[i], "."}, kBadField);
+      return Report(out, argv[1], {"\nIncorrect field number.  Field must be 1 to 16, not ", argv[i], "."},
+                    kBadField);
     }
     const char* value = UpperCaseInPlace(argv[i + 1]);
     if (number == kDateField) {
@@ -261,7 +260,7 @@ int Run(int argc, char** argv, std::FILE* out) {
     // Refused as the system refuses a file that another program holds; the
     // locks already taken go with the close.
     (void)CloseRecordFile(handle);
-    return ReportBesideTheRecord(out, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
+    return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
   }
   // Each run of adjacent fields goes out in one positioned write: a new
   // record goes over the old one in one write, and only then is an old tail
@@ -275,7 +274,7 @@ int Run(int argc, char** argv, std::FILE* out) {
       (!create || CutRecordFile(handle, static_cast<std::int64_t>(kRecordLength)));
   const bool closed = CloseRecordFile(handle);
   if (!wrote || !closed) {
-    return ReportBesideTheRecord(out, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
+    return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
   }
   return kDone;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,25 +30,29 @@ class Faults : public Kaldor {
     return RunUnder(argv, args);
   }
 
-  // Skips the test where the machine will not let the fault be set up.
-  void SkipIfRefused(const ChildRun& run, const char* what) {
-    if (run.status == 90) GTEST_SKIP() << what << " refused here: " << ReadBytes(Path("setup.err"));
+  // Why the machine would not let the fault be set up for `run`, or nothing
+  // when it did. The test skips with it: a skip from a helper would end
+  // only the helper.
+  std::string Refused(const ChildRun& run, const char* what) {
+    if (run.status != 90) return "";
+    return std::string(what) + " refused here: " + ReadBytes(Path("setup.err"));
   }
 
   static bool Root() { return geteuid() == 0; }
 
-  // Skips the test where no mount namespace of its own can be made (in a
-  // chroot, as a packager's build runs, unshare cannot make the root's
-  // mounts private): its mounts would be the machine's.
-  void SkipUnlessMountNamespace() {
+  // Why no mount namespace of its own can be made here, or nothing when one
+  // can (in a chroot, as a packager's build runs, unshare cannot make the
+  // root's mounts private): a test's mounts would then be the machine's.
+  std::string NoMountNamespace() {
+    if (!Root()) return "mounting needs root";
     const ChildRun probe = RunChild({"unshare", "-m", "--propagation", "private", "true"}, dir_);
-    if (probe.status != 0) GTEST_SKIP() << "no mount namespace can be made here: " << probe.err;
+    if (probe.status != 0) return "no mount namespace can be made here: " + probe.err;
+    return "";
   }
 };
 
 TEST_F(Faults, FileSystemThatFillsUpFailsTheWrite) {
-  if (!Root()) GTEST_SKIP() << "mounting a small file system needs root";
-  SkipUnlessMountNamespace();
+  if (const std::string why = NoMountNamespace(); !why.empty()) GTEST_SKIP() << why;
   fs::create_directory(Path("small"));
   // One page of tmpfs, filled; REC.DAT exists but holds no page yet.
   const std::string script =
@@ -58,7 +63,8 @@ TEST_F(Faults, FileSystemThatFillsUpFailsTheWrite) {
   for (const char* mode : {"C", "U"}) {
     const ChildRun run =
         RunInShell({"unshare", "-m", "--propagation", "private"}, script, {"REC.DAT", mode, "1", "smith"});
-    SkipIfRefused(run, "a tmpfs mount in a mount namespace");
+    if (const std::string why = Refused(run, "a tmpfs mount in a mount namespace"); !why.empty())
+      GTEST_SKIP() << why;
     EXPECT_EQ(run.status, 5) << mode;
     EXPECT_EQ(run.out, kWriteFailed);
   }
@@ -150,7 +156,7 @@ TEST_F(Faults, ImmutableFileIsRefused) {
   if (!Root()) GTEST_SKIP() << "chattr +i needs root";
   WriteBytes(Path("REC.DAT"), "kept");
   const ChildRun set = RunCommand({"sh", "-c", "chattr +i REC.DAT 2>setup.err || exit 90"});
-  SkipIfRefused(set, "chattr +i");
+  if (const std::string why = Refused(set, "chattr +i"); !why.empty()) GTEST_SKIP() << why;
   for (const char* mode : {"C", "U"}) {
     const ChildRun run = Run({"REC.DAT", mode, "1", "smith"});
     EXPECT_EQ(run.status, 3) << mode;
@@ -161,8 +167,7 @@ TEST_F(Faults, ImmutableFileIsRefused) {
 }
 
 TEST_F(Faults, ReadOnlyMountIsRefused) {
-  if (!Root()) GTEST_SKIP() << "mounting needs root";
-  SkipUnlessMountNamespace();
+  if (const std::string why = NoMountNamespace(); !why.empty()) GTEST_SKIP() << why;
   fs::create_directory(Path("ro"));
   WriteBytes(Path("ro/REC.DAT"), "kept");
   const std::string script =
@@ -171,12 +176,67 @@ TEST_F(Faults, ReadOnlyMountIsRefused) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"ro/REC.DAT", "C"}, {"ro/REC.DAT", "U", "1", "smith"}, {"ro/NEW.DAT", "C"}}) {
     const ChildRun run = RunInShell({"unshare", "-m", "--propagation", "private"}, script, args);
-    SkipIfRefused(run, "a read-only bind mount in a mount namespace");
+    if (const std::string why = Refused(run, "a read-only bind mount in a mount namespace"); !why.empty())
+      GTEST_SKIP() << why;
     EXPECT_EQ(run.status, 3) << args[0] << " " << args[1];
     EXPECT_EQ(run.out, "\nAccess has been denied to file " + args[0] + ".");
   }
   EXPECT_EQ(ReadBytes(Path("ro/REC.DAT")), "kept");
   EXPECT_FALSE(fs::exists(Path("ro/NEW.DAT")));
+}
+
+// Where an update once depended on more than the file: a sandbox that
+// refuses opens through O_PATH, a /proc that is there but of no use, a
+// process with only one descriptor free. Each writes the record.
+TEST_F(Faults, AnUpdateNeedsNothingButTheFile) {
+  const std::string updated = Overlaid(kBlank, 0, "NEW" + std::string(27, ' '));
+  const bool wrapped = std::getenv("KALDOR_TEST_WRAPPER") != nullptr;
+  const std::string mount_namespace = NoMountNamespace();
+  const std::string proc_script =
+      "mount -t tmpfs -o mode=0700 kaldor /proc 2>setup.err || exit 90\n"
+      "exec \"$@\"";
+  const struct {
+    const char* what;
+    std::vector<std::string> prefix;
+    std::string script;
+    std::string unavailable;  ///< why the row cannot run here, if it cannot
+  } rows[] = {
+      {"a seccomp filter that fails O_PATH with EPERM", {KALDOR_REFUSE_O_PATH, "1"}, "exec \"$@\"", ""},
+      {"a seccomp filter that fails O_PATH with EINVAL", {KALDOR_REFUSE_O_PATH, "22"}, "exec \"$@\"", ""},
+      {"an empty tmpfs over /proc",
+       {"unshare", "-m", "--propagation", "private"},
+       proc_script,
+       mount_namespace},
+      {"a /proc whose self is a plain file",
+       {"unshare", "-m", "--propagation", "private"},
+       "mount -t tmpfs kaldor /proc 2>setup.err && : >/proc/self || exit 90\nexec \"$@\"",
+       mount_namespace},
+      {"one free descriptor (ulimit -n 4)",
+       {},
+       "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4; exec \"$@\"",
+       !ProgramIsStatic() ? "a dynamically linked kaldor needs descriptors to load its libraries"
+       : wrapped          ? "a wrapper needs descriptors of its own"
+                          : ""},
+  };
+  int ran = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (!row.unavailable.empty()) {
+      std::cout << "not run here: " << row.what << ": " << row.unavailable << "\n";
+      continue;
+    }
+    WriteBytes(Path("REC.DAT"), kBlank);
+    const ChildRun run = RunInShell(row.prefix, row.script, {"REC.DAT", "U", "1", "new"});
+    if (const std::string why = Refused(run, row.what); !why.empty()) {
+      std::cout << "not run here: " << why << "\n";
+      continue;
+    }
+    ++ran;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadBytes(Path("REC.DAT")), updated);
+  }
+  if (ran == 0) GTEST_SKIP() << "none of the environments can be set up here";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,6 +235,53 @@ TEST_F(Kaldor, NoMessageGoesIntoTheRecordFileItself) {
   const ChildRun run = Run({Path("REC.DAT").string(), "U", "1", "smith"});
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.out, "\nAccess has been denied to file " + Path("REC.DAT").string() + ".");
+}
+
+// kaldor REC.DAT U 99 x >> REC.DAT: standard output appended to the record
+// file. No failure, before the open or of it, puts its message there.
+TEST_F(Kaldor, NoFailureAppendsItsMessageToTheRecordFile) {
+  const std::string old = kOldRecord;
+  const std::string rec = Path("REC.DAT").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    bool append_only;  ///< the record file made append-only (chattr +a) first
+  } cases[] = {
+      {{rec, "C", "1"}, 1, false},       {{rec, "X", "1", "a"}, 2, false},
+      {{rec, "U", "99", "x"}, 4, false}, {{"/dev/stdout", "U", "99", "x"}, 4, false},
+      {{rec, "U", "1", "new"}, 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    WriteBytes(rec, old);
+    if (c.append_only) {
+      const ChildRun set = RunCommand({"sh", "-c", "chattr +a REC.DAT 2>/dev/null"});
+      if (set.status != 0) {
+        std::cout << "not run here: chattr +a (root, and a file system that has it)\n";
+        continue;
+      }
+    }
+    const int out = open(rec.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(out, 0);
+    const ChildRun run = RunChildInto(Command(c.args), dir_, out);
+    close(out);
+    if (c.append_only) RunCommand({"chattr", "-a", "REC.DAT"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(ReadBytes(rec), old) << "the message went into the record file";
+    // Into any other file, the same run prints its message (/dev/stdout
+    // names whatever standard output is).
+    if (c.args[0] == "/dev/stdout") continue;
+    WriteBytes(Path("OTHER"), "");
+    const int other = open(Path("OTHER").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(other, 0);
+    if (c.append_only) RunCommand({"chattr", "+a", "REC.DAT"});
+    const std::vector<std::string> elsewhere = Command(c.args);
+    const ChildRun shown = RunChildInto(elsewhere, dir_, other);
+    close(other);
+    if (c.append_only) RunCommand({"chattr", "-a", "REC.DAT"});
+    EXPECT_EQ(shown.status, c.status);
+    EXPECT_NE(ReadBytes(Path("OTHER")), "") << "no message at all";
+  }
 }
 
 }  // namespace

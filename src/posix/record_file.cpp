@@ -14,17 +14,20 @@ namespace {
 
 // The one file open: whether it was opened for a new record, which a file
 // that keeps no position still takes, and what it is (its type, size and
-// identity), as the descriptor that was opened says. `looked_up` is the
-// descriptor an update looked at the file through before it opened it, kept
-// until the close.
+// identity), as the descriptor that was opened says.
 bool opened_for_create = false;
 struct stat opened {};
-int looked_up = -1;
 
 // A regular file or a block device is written at offsets and locked; a
 // pipe, a FIFO, a terminal or another character device takes a new record
 // in order and no lock.
 bool KeepsPosition(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISBLK(status.st_mode); }
+
+// Whether `status` is of something with no position to write a field at,
+// which an update refuses.
+bool HasNoPosition(const struct stat& status) {
+  return S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode);
+}
 
 int StatusOf(int handle, struct stat* status) {
   int result = 0;
@@ -55,26 +58,15 @@ int RetryOpen(const char* name, int flags) {
   return handle;
 }
 
-// Ends an open that failed: `*failure` says why, and the descriptor an
-// update looked through goes.
+// Ends an open that failed: `*failure` says why.
 int Refuse(OpenFailure why, OpenFailure* failure) {
-  if (why != OpenFailure::kNoPosition) opened = {};  // a refused update still knows what it looked at
-  if (looked_up >= 0) (void)close(looked_up);
-  looked_up = -1;
   *failure = why;
   return -1;
 }
 
-// Writes `number` in decimal at `at`, with its zero byte.
-void PutNumber(char* at, int number) {
-  char digits[16];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (count > 0) *at++ = digits[--count];
-  *at = '\0';
+// Whether the file behind `a` is the one behind `b`.
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_mode != 0 && b.st_mode != 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -88,41 +80,33 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   // O_NOCTTY: a terminal opened here never becomes the process's own.
   const int flags =
       (mode == OpenMode::kCreate ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  const char* name = filename;
-#if defined(O_PATH)
-  // An update looks at the file before it opens it for writing, through a
-  // descriptor that opens nothing: a FIFO opened for reading and writing
-  // would let a program waiting on its other end go on, to find nothing, and
-  // a device has nowhere to write a field at. The open for writing then goes
-  // through /proc to that very file, whatever the name has come to mean
-  // since. (On a kernel without O_PATH the look is an open for reading that
-  // waits for nothing.)
-  char pinned[32] = "/proc/self/fd/";
+  // An update looks at the name before it opens it: a FIFO opened for
+  // reading and writing would let a program waiting on its other end go on,
+  // to find nothing, and a device has nowhere to write a field at. Such a
+  // name is refused unopened. A name that cannot be looked at is left to the
+  // open, which says why.
   if (mode == OpenMode::kUpdate) {
-    looked_up = RetryOpen(filename, O_PATH | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (looked_up < 0 || StatusOf(looked_up, &opened) < 0) return Refuse(ClassifyOpenError(errno), failure);
-    if (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode) || S_ISSOCK(opened.st_mode))
+    struct stat named {};
+    int looked = 0;
+    do {
+      looked = stat(filename, &named);
+    } while (looked < 0 && errno == EINTR);
+    if (looked == 0 && HasNoPosition(named)) {
+      opened = named;  // a refused update still knows what it looked at
       return Refuse(OpenFailure::kNoPosition, failure);
-    PutNumber(pinned + sizeof "/proc/self/fd/" - 1, looked_up);
-    name = pinned;
+    }
   }
-#endif
   // Ordinary attributes: 0666 less the umask.
-  int handle = RetryOpen(name, flags);
-#if defined(O_PATH)
-  // No /proc (a chroot without it): the name is opened once more, and what
-  // that opens is checked after the open.
-  if (handle < 0 && errno == ENOENT && name != filename) {
-    opened = {};
-    handle = RetryOpen(filename, flags);
-  }
-#endif
+  const int handle = RetryOpen(filename, flags);
   if (handle < 0) return Refuse(ClassifyOpenError(errno), failure);
-  // What was opened says what it is; a file that cannot say, or how long,
-  // is not written. An update of a file that keeps no position is refused.
-  if (opened.st_mode == 0 && StatusOf(handle, &opened) < 0) {
+  // What was opened says what it is, whatever the name has come to mean
+  // since the look: a file that cannot say, or how long, is not written, and
+  // an update of a file that keeps no position is refused. (A FIFO that took
+  // the name's place between the look and the open has been opened by then.)
+  if (StatusOf(handle, &opened) < 0) {
     const int error = errno;
     (void)close(handle);
+    opened = {};
     return Refuse(ClassifyOpenError(error), failure);
   }
   if (mode == OpenMode::kUpdate && !KeepsPosition(opened)) {
@@ -193,19 +177,19 @@ bool CloseRecordFile(int handle) {
   // The descriptor is gone even when close fails, so it is never retried.
   // An interrupted close has released it too, after the writes had handed
   // every byte to the system: that is a close, as musl itself reports it.
-  const bool closed = close(handle) == 0 || errno == EINTR;
-  // The one an update looked through holds no lock, and opened nothing.
-  if (looked_up >= 0) (void)close(looked_up);
-  looked_up = -1;
-  return closed;
+  return close(handle) == 0 || errno == EINTR;
 }
 
 // A terminal is read by a person, never taken for a record: a message there
-// always goes out.
-bool WritesIntoRecordFile(std::FILE* out) {
+// always goes out. Anything else is the record file when it is the file the
+// run opened or looked at, or the file that the name names now (a run that
+// failed before its open, or whose open was refused).
+bool WritesIntoRecordFile(std::FILE* out, const char* filename) {
   struct stat output {};
-  return opened.st_mode != 0 && !S_ISCHR(opened.st_mode) && StatusOf(fileno(out), &output) == 0 &&
-         output.st_dev == opened.st_dev && output.st_ino == opened.st_ino;
+  if (StatusOf(fileno(out), &output) < 0 || S_ISCHR(output.st_mode)) return false;
+  if (SameFile(output, opened)) return true;
+  struct stat named {};
+  return filename != nullptr && stat(filename, &named) == 0 && SameFile(output, named);
 }
 
 OpenFailure ClassifyOpenError(int error_number) {

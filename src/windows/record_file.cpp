@@ -186,7 +186,7 @@ bool CloseRecordFile(int handle) { return _close(handle) == 0; }
 // Windows would tell by the two files' IDs, at the cost of a call on every
 // run, and has no /dev/stdout that names standard output: a message goes to
 // standard output whatever it is.
-bool WritesIntoRecordFile(std::FILE* /*out*/) { return false; }
+bool WritesIntoRecordFile(std::FILE* /*out*/, const char* /*filename*/) { return false; }
 
 // The C runtime reports a sharing or lock violation, a read-only file and a
 // folder's name all as a refused access.
