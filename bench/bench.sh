@@ -13,6 +13,7 @@
 # "<!-- bench.sh writes from here -->" and "<!-- bench.sh writes to here -->"
 # with this run's table, naming KALDOR_BENCH_VERSION and the machine.
 set -eu
+. "$(dirname "$0")/figures.sh"
 kaldor=$1 job=$2 empty=$3 empty_libc=$4 timer=$5 peak=$6 pairs=${7:-25} runs=${8:-1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -135,14 +136,5 @@ if [ -n "${KALDOR_BENCH_DOC:-}" ]; then
       printf '| run | system calls |\n|---|---|\n%s' "$kinds"
     fi
   )
-  BLOCK=$block awk '
-    /^<!-- bench.sh writes from here -->$/ { print; print ENVIRON["BLOCK"]; skip = 1; found = 1; next }
-    /^<!-- bench.sh writes to here -->$/ { skip = 0 }
-    !skip { print }
-    END { if (!found) exit 1 }' "$KALDOR_BENCH_DOC" >"$work/doc" || {
-    echo "bench.sh: $KALDOR_BENCH_DOC has no block for the figures" >&2
-    exit 1
-  }
-  cat "$work/doc" >"$KALDOR_BENCH_DOC"
-  echo "figures written into $KALDOR_BENCH_DOC"
+  write_figures "$KALDOR_BENCH_DOC" bench.sh "$block"
 fi

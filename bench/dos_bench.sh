@@ -6,7 +6,15 @@
 # taken off each, so that DOSBox's own start counts for neither. The ratio is
 # the median of ROUNDS interleaved rounds. A second KALDOR.EXE (another
 # version) is measured in the same rounds. It measures; it asserts nothing.
+#
+# With KALDOR_DOS_COUNTER=COUNT21.COM (the tests' program that counts INT 21h
+# calls), it also counts the DOS calls of each kind of run below, in one
+# DOSBox run. KALDOR_BENCH_DOC=FILE rewrites the block of FILE between
+# "<!-- dos_bench.sh writes from here -->" and "<!-- dos_bench.sh writes to
+# here -->" with the counts and the ratios, naming KALDOR_BENCH_VERSION and
+# DOSBox's version; the DOSBox tests hold the counts there to what DOS sees.
 set -eu
+. "$(dirname "$0")/figures.sh"
 dosbox=$1 floor=$2 kaldor=$3 other=${4:-} rounds=${5:-5} runs=${6:-1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,6 +52,58 @@ for ((round = 0; round < rounds; round++)); do
   [ -z "$other" ] || other_ratio[$round]=$(calc "(${t[OTHER]} - ${t[EMPTY]}) / $floor_time")
   echo "round $((round + 1)): empty ${t[EMPTY]} s, floor ${t[FLOOR]} s, kaldor ${t[KALDOR]} s${other:+, other ${t[OTHER]} s}"
 done
-printf 'KALDOR.EXE, typical update: %.2fx FLOOR.COM (median of %d rounds of %d runs)\n' \
-  "$(printf '%s\n' "${kaldor_ratio[@]}" | median)" "$rounds" "$runs"
-[ -z "$other" ] || printf 'the other KALDOR.EXE:        %.2fx FLOOR.COM\n' "$(printf '%s\n' "${other_ratio[@]}" | median)"
+ratios=""
+if ((rounds > 0)); then
+  ratios=$(
+    printf 'KALDOR.EXE, typical update: %.2fx FLOOR.COM (median of %d rounds of %d runs)\n' \
+      "$(printf '%s\n' "${kaldor_ratio[@]}" | median)" "$rounds" "$runs"
+    [ -z "$other" ] || printf 'the other KALDOR.EXE:        %.2fx FLOOR.COM\n' \
+      "$(printf '%s\n' "${other_ratio[@]}" | median)"
+  )
+  printf '%s\n' "$ratios"
+fi
+
+# The DOS calls of each kind of run: "command line|the file before".
+counted=(
+  "REC.DAT U 1 smith 3 4/7/91 16 x|a record"
+  "REC.DAT U 1 smith 2 jones 4 abc 3 4/7/91|a record"
+  "REC.DAT C 1 smith|a record"
+  "NEW.DAT C 1 smith 3 4/7/91|no file"
+  "EMPTY.DAT U 1 smith|an empty file"
+  "NOPE.DAT U 1 smith|no file"
+)
+counts=""
+if [ -n "${KALDOR_DOS_COUNTER:-}" ]; then
+  cp "$KALDOR_DOS_COUNTER" "$work/c/COUNT21.COM"
+  { printf '@ECHO OFF\r\n'
+    for i in "${!counted[@]}"; do
+      line=${counted[$i]%|*} before=${counted[$i]#*|}
+      mkdir -p "$work/c/CNT$i"
+      case $before in
+        "a record") printf '%311sF' '' >"$work/c/CNT$i/${line%% *}" ;;
+        "an empty file") : >"$work/c/CNT$i/${line%% *}" ;;
+      esac
+      printf 'CD \\CNT%d\r\n\\COUNT21 %s > \\C%d.TXT\r\nCD \\\r\n' "$i" "$line" "$i"
+    done
+  } >"$work/c/COUNT.BAT"
+  seconds COUNT >/dev/null
+  counts=$(
+    printf '| run | the file before | INT 21h calls | AX of each, in order |\n|---|---|---:|---|\n'
+    for i in "${!counted[@]}"; do
+      said=$(tr -d '\r' <"$work/c/C$i.TXT" | sed -n 's/^INT 21h calls: \([0-9]*\): \(.*\)$/\1|\2/p')
+      printf '| `KALDOR %s` | %s | %s | `%s` |\n' "${counted[$i]%|*}" "${counted[$i]#*|}" "${said%%|*}" "${said#*|}"
+    done
+  )
+  printf '%s\n' "$counts"
+fi
+
+if [ -n "${KALDOR_BENCH_DOC:-}" ]; then
+  block=$(
+    printf 'Measured by `bench/dos_bench.sh` for KALDOR.EXE %s under %s, on a host folder; every call\n' \
+      "${KALDOR_BENCH_VERSION:-?}" "$("$dosbox" --version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\).*/DOSBox \1/p' | head -1)"
+    printf 'is counted, from the version check at the start (3000h) to the exit (4Ch):\n\n'
+    [ -z "$counts" ] || printf '%s\n' "$counts"
+    [ -z "$ratios" ] || printf '\n```text\n%s\n```\n' "$ratios"
+  )
+  write_figures "$KALDOR_BENCH_DOC" dos_bench.sh "$block"
+fi

@@ -35,13 +35,16 @@ struct FakeDos {
   std::uint16_t failing_error = 0;
   int failing_on = 0;  ///< only the failing_on'th call of the kind fails; 0: every one
   int calls_of_failing_kind = 0;
-  std::size_t failed_at = 0;        ///< how many calls were made when it failed; 0: it did not
-  std::string made_meanwhile;       ///< a file another program makes between the open and the make
-  bool seek_stops_at_end = false;   ///< a seek past the end lands at the end (DOSBox's disk images)
-  bool cut_ignored = false;         ///< a write of no bytes cuts nothing (DOSBox's disk images)
-  bool full_writes_vanish = false;  ///< a write to a full disk says it wrote all, and keeps nothing
-  int free_clusters = -1;           ///< what the disk says it has free; -1: free_bytes in 2 KiB clusters
-  bool short_writes = false;        ///< a write stores half of what it is given, and says so
+  std::size_t failed_at = 0;          ///< how many calls were made when it failed; 0: it did not
+  std::string made_meanwhile;         ///< a file another program makes between the open and the make
+  bool seek_stops_at_end = false;     ///< a seek past the end lands at the end (DOSBox's disk images)
+  bool cut_ignored = false;           ///< a write of no bytes cuts nothing (DOSBox's disk images)
+  bool full_writes_vanish = false;    ///< a write to a full disk says it wrote all, and keeps nothing
+  int free_clusters = -1;             ///< what the disk says it has free; -1: free_bytes in 2 KiB clusters
+  std::uint16_t cluster_sectors = 4;  ///< what the disk says a cluster holds (DOSBox's host folders: 127)
+  bool remote = false;                ///< the drive says it is a network drive (4409h)
+  std::uint16_t track_error = 0;      ///< when not 0, a read of a sector through the driver fails with it
+  bool short_writes = false;          ///< a write stores half of what it is given, and says so
   /// A seek to the end of a file that is a whole number of 512-byte clusters
   /// loses every write after it that the handle makes (DOSBox's FAT images).
   bool end_seek_loses_writes = false;
@@ -76,7 +79,16 @@ struct FakeDos {
       case 0x42:
         return (r.ax & 0xFF) == 2 ? "size" : "seek";
       case 0x44:
-        return (r.ax & 0xFF) == 0 ? "device" : "raw";
+        switch (r.ax & 0xFF) {
+          case 0:
+            return "device";
+          case 1:
+            return "raw";
+          case 9:
+            return "remote";
+          default:
+            return "track";
+        }
       case 0x5C:
         return (r.ax & 0xFF) == 0 ? "lock" : "unlock";
       default:
@@ -108,8 +120,17 @@ struct FakeDos {
     }
     const std::uint16_t function = r.ax >> 8;
     const std::uint8_t al = r.ax & 0xFF;
-    if (function == 0x36) {  // 2 KiB clusters
-      r.ax = 4;
+    if (r.ax == 0x4409) {  // a drive's call, not a handle's
+      r.dx = remote ? 0x1000 : 0x0802;
+      return;
+    }
+    if (r.ax == 0x440D) {
+      EXPECT_EQ(r.cx, 0x0861) << "a block device request other than a read";
+      if (track_error != 0) return Fail(r, track_error);
+      return;
+    }
+    if (function == 0x36) {  // 2 KiB clusters, unless it says otherwise
+      r.ax = cluster_sectors;
       r.cx = 512;
       r.bx = static_cast<std::uint16_t>(free_clusters >= 0 ? free_clusters : free_bytes / 2048);
       return;
@@ -139,7 +160,8 @@ struct FakeDos {
       return;
     }
     EXPECT_TRUE(open && r.bx == kHandle) << "a call on a handle not open: " << call;
-    std::string& bytes = files[name];
+    std::string no_file;  // a device's: nothing is kept of it
+    std::string& bytes = device_word != 0 ? no_file : files[name];
     const bool lie =
         kind == (lying == "write elsewhere" ? "write" : lying) && ++calls_of_lying_kind == lie_on;
     lied = lied || lie;
@@ -295,9 +317,11 @@ TEST_F(DosLayer, CreateOpensWithoutCuttingWritesTheRecordThenCutsAndUnlocksBefor
 TEST_F(DosLayer, CreateMakesAMissingFileWithTheCallThatNeverCuts) {
   EXPECT_EQ(Run({"NEW.DAT", "C"}).status, 0);
   EXPECT_EQ(dos_.files["NEW.DAT"], kBlank);
-  ASSERT_GE(dos_.calls.size(), 2U);
+  // Its NUL looked for first: a folder's name is never made.
+  ASSERT_GE(dos_.calls.size(), 3U);
   EXPECT_EQ(dos_.calls[0], "3D42");
-  EXPECT_EQ(dos_.calls[1], "5B00");
+  EXPECT_EQ(dos_.calls[1], "3D40") << "the probe of NEW.DAT\\NUL";
+  EXPECT_EQ(dos_.calls[2], "5B00");
 }
 
 TEST_F(DosLayer, UpdateOpensForReadingAndWritingAndLocksEachRunOfFields) {
@@ -437,9 +461,10 @@ TEST_F(DosLayer, AFileMadeByAnotherProgramBetweenTheOpenAndTheMakeIsOpenedAfterA
   dos_.made_meanwhile = "NEW.DAT";
   EXPECT_EQ(Run({"NEW.DAT", "C", "1", "smith"}).status, 0);
   EXPECT_EQ(dos_.files["NEW.DAT"], "SMITH" + kBlank.substr(5));
-  ASSERT_GE(dos_.calls.size(), 3U);
-  EXPECT_EQ(dos_.calls[1], "5B00");
-  EXPECT_EQ(dos_.calls[2], "3D42");
+  ASSERT_GE(dos_.calls.size(), 4U);
+  EXPECT_EQ(dos_.calls[1], "3D40");  // NEW.DAT\NUL: no folder
+  EXPECT_EQ(dos_.calls[2], "5B00");
+  EXPECT_EQ(dos_.calls[3], "3D42");
 }
 
 TEST_F(DosLayer, AFileOver64KibIsCutWholeSizeRead) {
@@ -656,24 +681,78 @@ TEST_F(DosLayer, AShortWriteFails) {
 }
 
 // A folder's name, the root folder's included, is refused as DOS refuses a
-// folder; a name on a missing path is still missing.
+// folder; a name on a missing path is still missing. A name that ends as a
+// folder's is refused before DOS is asked anything (DOSBox's disk images
+// made a directory entry of stray bytes of it); another is made only once
+// its NUL shows it is no folder.
 TEST_F(DosLayer, AFoldersNameIsRefused) {
-  for (const char* name : {"A:\\", "A:", "\\", "SUBDIR", "SUBDIR\\", "."}) {
-    dos_.calls.clear();
-    const Result run = Run({name, "C"});
-    EXPECT_EQ(run.status, 3) << name;
-    EXPECT_EQ(run.out, "\nAccess has been denied to file " + std::string(name) + ".");
-    EXPECT_FALSE(dos_.open);
-    // A name that ends as a folder's is never made (DOSBox's images would
-    // make a file with no name).
-    const char last = std::string(name).back();
-    if (last == '\\' || last == ':') {
-      for (const std::string& call : dos_.calls) EXPECT_NE(call, "5B00") << name;
+  for (const char* name : {"A:\\", "A:", "\\", "SUBDIR", "SUBDIR\\", ".", "..", "A:.", "A:SUBDIR\\.",
+                           "A:\\SUBDIR\\..", "SUBDIR/.", "NODIR\\"}) {
+    for (const char* mode : {"C", "U"}) {
+      dos_.calls.clear();
+      const Result run = Run({name, mode, "1", "x"});
+      const std::string what = std::string(name) + " " + mode;
+      EXPECT_EQ(run.status, 3) << what;
+      EXPECT_EQ(run.out, "\nAccess has been denied to file " + std::string(name) + ".") << what;
+      EXPECT_FALSE(dos_.open);
+      for (const std::string& call : dos_.calls) EXPECT_NE(call, "5B00") << what;
+      if (std::string(name) != "SUBDIR") {
+        EXPECT_EQ(dos_.calls.size(), 0U) << what << ": DOS was asked";
+      }
     }
   }
-  for (const char* name : {"NODIR\\REC.DAT", "NODIR\\", ""}) {
-    EXPECT_EQ(Run({name, "C"}).out, "\nFile " + std::string(name) + " does not exist.") << name;
+  for (const auto& [file, bytes] : dos_.files) ADD_FAILURE() << "made " << file;
+  for (const char* name : {"NODIR\\REC.DAT", "", "REC.", "...", "A:REC..DAT"}) {
+    dos_.calls.clear();
+    const Result run = Run({name, "U"});
+    EXPECT_EQ(run.out, "\nFile " + std::string(name) + " does not exist.") << name;
   }
+}
+
+// 0 free clusters refuses a file that must grow only where the count is the
+// truth: a block device, whose sectors DOS's driver reads, or a DOS that
+// has no such read. A network drive, and DOSBox's and DOSBox-X's host
+// folders, whose counts are the emulator's guess (-freesize 4096 gives 0),
+// take the record; the read-back tells whether they kept it.
+TEST_F(DosLayer, NoFreeClusterRefusesOnlyOnABlockDevice) {
+  const struct {
+    const char* drive;
+    bool remote;
+    std::uint16_t cluster_sectors;
+    std::uint16_t track_error;
+    int status;
+  } drives[] = {
+      {"a disk whose sectors DOS reads", false, 4, 0, 5},
+      {"a DOS with no read of a sector (DOSBox)", false, 4, 1, 5},
+      {"a network drive", true, 4, 0, 0},
+      {"DOSBox's host folder (127 sectors a cluster)", false, 127, 1, 0},
+      {"DOSBox-X's host folder (its sectors refused)", false, 32, 5, 0},
+  };
+  for (const auto& d : drives) {
+    for (const char* mode : {"C", "U"}) {
+      dos_.files = {{"REC.DAT", ""}};
+      dos_.free_clusters = 0;
+      dos_.remote = d.remote;
+      dos_.cluster_sectors = d.cluster_sectors;
+      dos_.track_error = d.track_error;
+      const Result run = Run({"REC.DAT", mode, "1", "smith"});
+      const std::string what = std::string(d.drive) + ", " + mode;
+      EXPECT_EQ(run.status, d.status) << what;
+      EXPECT_EQ(dos_.files["REC.DAT"],
+                d.status == 0
+                    ? std::string(mode) == "C" ? "SMITH" + kBlank.substr(5) : "SMITH" + std::string(25, ' ')
+                    : "")
+          << what;
+    }
+  }
+  // With a free cluster, nothing more is asked of the drive.
+  dos_.files = {{"REC.DAT", ""}};
+  dos_.free_clusters = 1;
+  dos_.calls.clear();
+  EXPECT_EQ(Run({"REC.DAT", "C"}).status, 0);
+  const Calls calls{dos_.calls};
+  EXPECT_EQ(calls.First("4409"), calls.kNone);
+  EXPECT_EQ(calls.First("440D"), calls.kNone);
 }
 
 // The layer itself, past what one run asks of it: a seek that lands short of
@@ -728,5 +807,7 @@ void CallDos(DosRegisters& registers) {
   ASSERT_NE(dos, nullptr) << "INT 21h outside a test";
   dos->Call(registers);
 }
+
+std::uint16_t DataSegment() { return 0; }
 
 }  // namespace kaldor

@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ enum class Drive {
   kImage,  ///< A:, a FAT12 floppy image
   kDisk,   ///< D:, a FAT16 hard-disk image of 2 KiB clusters, with no cluster free
   kFull,   ///< C:\FULL, a host folder with no room left
+  kRoomy,  ///< E:, a host folder mounted with -freesize 4096, which says it has no cluster free
 };
 
 // The hard-disk image: 40 cylinders of 16 heads of 63 sectors, one FAT16
@@ -90,6 +92,9 @@ std::string CommandLineOf(const std::string& tail, std::size_t length) {
 // A line longer than the tail, which the shell cuts.
 const std::string kLongTail = " RECO.DAT C 1 " + kLongValue + " 2 jones 15 abc";
 const std::string kSmith = "SMITH" + kBlank.substr(5);
+std::string Overlaid(std::string record, std::size_t offset, const std::string& text) {
+  return record.replace(offset, text.size(), text);
+}
 const char* const kFull = "\nProblem writing file FULL\\";
 // A case in which DOS gives what Linux gives.
 DosCase Same(std::string tail, std::string file = "", std::optional<std::string> before = std::nullopt) {
@@ -111,7 +116,11 @@ DosCase Same(std::string tail, std::string file = "", std::optional<std::string>
 // file), and what DOS must give there: the status, the output and the record.
 DosCase OnDrive(Drive drive, std::string file, std::string args, std::optional<std::string> before,
                 int status, std::string out, std::optional<std::string> record) {
-  const std::string name = (drive == Drive::kImage ? "A:" : drive == Drive::kDisk ? "D:" : "FULL\\") + file;
+  const std::string name = (drive == Drive::kImage   ? "A:"
+                            : drive == Drive::kDisk  ? "D:"
+                            : drive == Drive::kRoomy ? "E:"
+                                                     : "FULL\\") +
+                           file;
   return {" " + name + args, file,   std::move(before),
           "another drive",   status, std::move(out),
           std::move(record), file,   drive,
@@ -268,6 +277,12 @@ std::vector<DosCase> Cases() {
               "\nProblem writing file D:EMPTY.DAT.  Terminating.", ""),
       OnDrive(Drive::kDisk, "EMPTYC.DAT", " C", "", 5, "\nProblem writing file D:EMPTYC.DAT.  Terminating.",
               ""),
+      // A host folder whose count of free clusters is DOSBox's guess (0,
+      // with -freesize 4096): a new record and an update of an empty file
+      // are written, as on Linux.
+      OnDrive(Drive::kRoomy, "NEW.DAT", " C 1 smith 3 4/7/91", std::nullopt, 0, "",
+              Overlaid(kSmith, 50, "04-07-91")),
+      OnDrive(Drive::kRoomy, "EMPTY.DAT", " U 1 smith", "", 0, "", "SMITH" + std::string(25, ' ')),
       // The full folder: no status 0 for what never reached the disk.
       OnDrive(Drive::kFull, "NEW.DAT", " C 1 smith", std::nullopt, 5,
               kFull + std::string("NEW.DAT.  Terminating."), ""),
@@ -279,6 +294,42 @@ std::vector<DosCase> Cases() {
       OnDrive(Drive::kFull, "UPD.DAT", " U 1 smith", kOldRecord, 0, "",
               "SMITH" + std::string(25, ' ') + kOldRecord.substr(30)),
   };
+}
+
+// Names that end as a folder's, on the floppy image and on the FAT16 disk,
+// each with a folder SUB: each is refused, three times over, and neither
+// disk gains an entry (DOSBox made one of stray bytes for such a create).
+const char* const kFolderTails[] = {
+    "A:\\SUB\\.. C", "A:. C", "A:SUB\\. C", "A:\\. C", "A:\\SUB\\. U 1 x",
+    "D:\\SUB\\.. C", "D:. C", "D:SUB\\. C", "D:\\. C", "D:\\SUB\\. U 1 x",
+};
+constexpr int kFolderTries = 3;
+
+// A run whose DOS calls a guide counts: its command line, the file before
+// it ("a record", "an empty file" or "no file") and the count, in the block
+// that bench/dos_bench.sh writes into the DOS guide.
+struct CountedRun {
+  std::string tail;
+  std::string before;
+  int calls;
+};
+std::vector<CountedRun> CountedRuns() {
+  std::vector<CountedRun> runs;
+  std::istringstream guide(ReadBytes(KALDOR_DOS_GUIDE));
+  bool inside = false;
+  for (std::string line; std::getline(guide, line);) {
+    if (line == "<!-- dos_bench.sh writes from here -->") inside = true;
+    if (line == "<!-- dos_bench.sh writes to here -->") inside = false;
+    const std::string start = "| `KALDOR";
+    if (!inside || line.rfind(start, 0) != 0) continue;
+    const std::size_t tail_end = line.find("` | ");
+    const std::size_t before_end = line.find(" | ", tail_end + 4);
+    if (tail_end == std::string::npos || before_end == std::string::npos) continue;
+    runs.push_back({line.substr(start.size(), tail_end - start.size()),
+                    line.substr(tail_end + 4, before_end - tail_end - 4),
+                    std::atoi(line.c_str() + before_end + 3)});
+  }
+  return runs;
 }
 
 // The arguments that the Linux kaldor gets: the tail as DOS hands it over,
@@ -360,12 +411,16 @@ class DosBox : public ::testing::Test {
     top_ = new fs::path(fs::temp_directory_path() / ("kaldor-dosbox-" + std::to_string(random())));
     fs::create_directories(Drive());
     fs::create_directories(Linux());
+    fs::create_directories(FolderOf(Drive::kRoomy));
     for (const fs::path& dir : {Drive(), Linux()}) fs::create_directory(dir / "SUBDIR");
     // The floppy image, made and filled by the FAT tools; the full folder, a
     // small file system of its own (root only: without it those cases are left out).
     const ChildRun made = RunChild({"mkfs.fat", "-C", Image().string(), "1440"}, *top_);
     image_made_ = new std::string(made.status == 0 ? "" : "mkfs.fat: " + made.out + made.err);
     MakeDisk();
+    for (const enum Drive drive : {Drive::kImage, Drive::kDisk}) {
+      (void)RunChild({"mmd", "-i", ImageOf(drive), "::SUB"}, *top_);
+    }
     fs::create_directory(Drive() / "FULL");
     full_ = RunChild({"mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", (Drive() / "FULL").string()}, *top_)
                 .status == 0;
@@ -375,6 +430,12 @@ class DosBox : public ::testing::Test {
     // half in each DOS call, as a resident program may.
     fs::copy_file(KALDOR_DOS_RESIDENT, Drive() / "CLOBBER.COM");
     batch << "@ECHO OFF\r\nCLOBBER\r\n";
+    for (std::size_t i = 0; i < std::size(kFolderTails); ++i) {
+      for (int k = 0; k < kFolderTries; ++k) {
+        const std::string name = "F" + std::to_string(i) + "_" + std::to_string(k);
+        batch << "KALDOR " << kFolderTails[i] << " > " << name << ".TXT\r\n" << StatusLines(name);
+      }
+    }
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const DosCase& c = cases[i];
       if (c.drive == Drive::kFull && !full_) continue;
@@ -383,7 +444,7 @@ class DosBox : public ::testing::Test {
           WriteBytes(*top_ / c.file, *c.before);
           (void)RunChild({"mcopy", "-i", ImageOf(c.drive), (*top_ / c.file).string(), "::"}, *top_);
         } else {
-          WriteBytes((c.drive == Drive::kFull ? Drive() / "FULL" : Drive()) / c.file, *c.before);
+          WriteBytes(FolderOf(c.drive) / c.file, *c.before);
           WriteBytes(Linux() / c.file, *c.before);
         }
       }
@@ -444,9 +505,27 @@ class DosBox : public ::testing::Test {
     // status to give, and the batch file goes on.
     batch << "VER SET 2 11\r\nKALDOR OLD.DAT C > OLD.TXT\r\n" << StatusLines("OLD") << "VER SET 5 0\r\n";
     batch << "VER SET 1 0\r\nKALDOR OLD.DAT C > DOS1.TXT\r\n" << StatusLines("DOS1") << "VER SET 5 0\r\n";
+    // The runs whose calls the DOS guide counts, each in a folder of its own.
+    fs::copy_file(KALDOR_DOS_COUNTER, Drive() / "COUNT21.COM");
+    const std::vector<CountedRun> counted = CountedRuns();
+    for (std::size_t i = 0; i < counted.size(); ++i) {
+      const fs::path folder = Drive() / ("CNT" + std::to_string(i));
+      fs::create_directory(folder);
+      std::istringstream words(counted[i].tail);
+      std::string file;
+      words >> file;
+      if (counted[i].before == "a record") WriteBytes(folder / file, kBlank);
+      if (counted[i].before == "an empty file") WriteBytes(folder / file, "");
+      batch << "CD \\CNT" << i << "\r\n\\COUNT21" << counted[i].tail << " > \\C" << i << ".TXT\r\nCD \\\r\n";
+    }
     batch << "ECHO END> DONE.TXT\r\n";
     batch.close();
     fs::copy_file(DosProgram(), Drive() / "KALDOR.EXE");
+    listings_ = new std::map<std::string, std::string>;
+    for (const enum Drive drive : {Drive::kImage, Drive::kDisk}) {
+      for (const char* folder : {"::", "::SUB"})
+        (*listings_)[ImageOf(drive) + folder] = Listing(drive, folder);
+    }
     std::ofstream(*top_ / "dosbox.conf") << "[sdl]\noutput=surface\n[cpu]\ncore=normal\ncycles=max\n"
                                             "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
                                             "[midi]\nmpu401=none\n";
@@ -458,7 +537,9 @@ class DosBox : public ::testing::Test {
     setenv("HOME", top_->c_str(), 1);
     dosbox_ = new ChildRun(
         RunChild({"timeout", "300", DOSBOX, "-conf", (*top_ / "dosbox.conf").string(), "-c",
-                  "MOUNT C " + Drive().string(), "-c", "IMGMOUNT A " + Image().string() + " -t floppy", "-c",
+                  "MOUNT C " + Drive().string(), "-c",
+                  "MOUNT E " + FolderOf(Drive::kRoomy).string() + " -freesize 4096", "-c",
+                  "IMGMOUNT A " + Image().string() + " -t floppy", "-c",
                   "IMGMOUNT D " + Disk().string() + " -size 512," + std::to_string(kDiskSectors) + "," +
                       std::to_string(kDiskHeads) + "," + std::to_string(kDiskCylinders),
                   "-c", "C:", "-c", "CALL CASES.BAT", "-c", "EXIT"},
@@ -477,6 +558,12 @@ class DosBox : public ::testing::Test {
     delete dosbox_;
     delete statuses_;
     delete image_made_;
+    delete listings_;
+  }
+
+  // The names in `folder` of a disk image, one a line, hidden ones too.
+  static std::string Listing(enum Drive drive, const char* folder) {
+    return RunChild({"mdir", "-a", "-b", "-i", ImageOf(drive), folder}, *top_).out;
   }
 
   // KALDOR.EXE as built beside the tests, or the one KALDOR_DOS_EXE names
@@ -561,6 +648,10 @@ class DosBox : public ::testing::Test {
   }
 
   static fs::path Drive() { return *top_ / "c"; }
+  // The host folder that a drive of host folders is.
+  static fs::path FolderOf(enum Drive drive) {
+    return drive == Drive::kFull ? Drive() / "FULL" : drive == Drive::kRoomy ? *top_ / "e" : Drive();
+  }
   static fs::path Image() { return *top_ / "a.img"; }
   static fs::path Disk() { return *top_ / "d.img"; }
   static fs::path Linux() { return *top_ / "linux"; }
@@ -573,14 +664,16 @@ class DosBox : public ::testing::Test {
   static fs::path* top_;
   static ChildRun* dosbox_;
   static std::map<std::string, int>* statuses_;
-  static std::string* image_made_;  ///< empty, or why the image could not be made
-  static bool full_;                ///< the full folder was mounted
+  static std::string* image_made_;                       ///< empty, or why the image could not be made
+  static std::map<std::string, std::string>* listings_;  ///< each image's folders as made
+  static bool full_;                                     ///< the full folder was mounted
 };
 
 fs::path* DosBox::top_ = nullptr;
 ChildRun* DosBox::dosbox_ = nullptr;
 std::map<std::string, int>* DosBox::statuses_ = nullptr;
 std::string* DosBox::image_made_ = nullptr;
+std::map<std::string, std::string>* DosBox::listings_ = nullptr;
 bool DosBox::full_ = false;
 
 TEST_F(DosBox, RanEveryCaseToTheEnd) {
@@ -627,7 +720,7 @@ TEST_F(DosBox, GivesWhatLinuxGivesOrWhatDosMust) {
     if (c.drive == Drive::kImage || c.drive == Drive::kDisk) {
       EXPECT_EQ(ImageRecord(c.drive, c.dos_file), c.dos_record);
     } else if (!c.dos_file.empty()) {
-      EXPECT_EQ(Record((c.drive == Drive::kFull ? Drive() / "FULL" : Drive()) / c.dos_file), c.dos_record);
+      EXPECT_EQ(Record(FolderOf(c.drive) / c.dos_file), c.dos_record);
     }
   }
 }
@@ -659,6 +752,53 @@ TEST_F(DosBox, TheImageIsSoundAfterwards) {
   ASSERT_EQ(*image_made_, "");
   const ChildRun check = RunChild({"fsck.fat", "-n", Image().string()}, *top_);
   EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
+TEST_F(DosBox, AFoldersNameIsRefusedAndMakesNoEntry) {
+  ASSERT_EQ(*image_made_, "");
+  for (std::size_t i = 0; i < std::size(kFolderTails); ++i) {
+    const std::string tail = kFolderTails[i];
+    const std::string name = tail.substr(0, tail.find(' '));
+    for (int k = 0; k < kFolderTries; ++k) {
+      const std::string run = "F" + std::to_string(i) + "_" + std::to_string(k);
+      EXPECT_EQ(Status(run), 3) << tail << ", try " << k + 1;
+      EXPECT_EQ(ReadBytes(Drive() / (run + ".TXT")), "\r\nAccess has been denied to file " + name + ".")
+          << tail << ", try " << k + 1;
+    }
+  }
+  // The SUB folders as they were; each root holds only what the other cases made there.
+  std::map<enum Drive, std::set<std::string>> made;
+  for (const DosCase& c : Cases()) made[c.drive].insert(c.dos_file);
+  for (const enum Drive drive : {Drive::kImage, Drive::kDisk}) {
+    EXPECT_EQ(Listing(drive, "::SUB"), (*listings_)[ImageOf(drive) + "::SUB"]);
+    const std::string before = (*listings_)[ImageOf(drive) + "::"];
+    std::istringstream after(Listing(drive, "::"));
+    for (std::string entry; std::getline(after, entry);) {
+      const std::string file = entry.substr(entry.rfind('/') + 1);
+      EXPECT_TRUE(before.find(entry) != std::string::npos || made[drive].count(file) != 0)
+          << "a new entry: " << entry;
+    }
+  }
+  // The FAT16 partition, checked as a disk of its own.
+  const std::string disk = ReadBytes(Disk());
+  WriteBytes(*top_ / "d.part", disk.substr(512 * kDiskSectors));
+  const ChildRun check = RunChild({"fsck.fat", "-n", (*top_ / "d.part").string()}, *top_);
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
+// The DOS calls that the guide counts, as COUNT21.COM counts them in INT
+// 21h itself: a count is exact, not a timing.
+TEST_F(DosBox, TheGuidesCountsOfDosCallsAreWhatDosSees) {
+  const std::vector<CountedRun> counted = CountedRuns();
+  ASSERT_FALSE(counted.empty()) << "the DOS guide counts no calls";
+  for (std::size_t i = 0; i < counted.size(); ++i) {
+    const std::string out = ReadBytes(Drive() / ("C" + std::to_string(i) + ".TXT"));
+    const std::string heading = "INT 21h calls: ";
+    const std::size_t at = out.find(heading);
+    ASSERT_NE(at, std::string::npos) << counted[i].tail << ": " << out;
+    EXPECT_EQ(std::atoi(out.c_str() + at + heading.size()), counted[i].calls)
+        << "KALDOR" << counted[i].tail << " (" << counted[i].before << "): " << out.substr(at);
+  }
 }
 
 TEST_F(DosBox, AFullFolderWasTried) {

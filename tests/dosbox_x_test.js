@@ -1,5 +1,6 @@
 // KALDOR.EXE on a second DOS: DOSBox-X, run headless by node, on processors
-// older than the 386 and on a FAT12 floppy that is full. Each case is one
+// older than the 386, on a FAT12 floppy that is full, and on a host folder
+// that says it is. Each case is one
 // start of the emulator with a CASES.BAT; what it tells comes back from the
 // console, the files from the emulator's own file system. No output is
 // redirected to a file in the batch: the engine can fail as such a program
@@ -62,12 +63,15 @@ function callLines(name, tail) {
 // Starts DOSBox-X once with KALDOR.EXE on drive C and the image `image`, if
 // any, as drive A, runs `lines` as CASES.BAT until the console shows `until`
 // (at most `seconds`), and returns the console and the files it left.
-async function runDos({ cpu = "auto", version = "5.0", image = null, lines, until = "CASES DONE", seconds = kSeconds }) {
+// `files` are put beside it first, and `mounts` are more lines of the
+// autoexec that mount drives.
+async function runDos({ cpu = "auto", version = "5.0", image = null, files = {}, mounts = "", lines, until = "CASES DONE", seconds = kSeconds }) {
   const entries = [{ path: "KALDOR.EXE", contents: new Uint8Array(exe) }];
+  for (const [name, contents] of Object.entries(files)) entries.push({ path: name, contents: bytes(contents) });
   if (image !== null) entries.push({ path: "A.IMG", contents: new Uint8Array(image) });
   const batch = ["@ECHO OFF", ...lines, "ECHO CASES DONE"].join("\r\n") + "\r\n";
   entries.push({ path: "CASES.BAT", contents: bytes(batch) });
-  const mount = image === null ? "" : "imgmount a A.IMG -t floppy\n";
+  const mount = (image === null ? "" : "imgmount a A.IMG -t floppy\n") + mounts;
   entries.push({
     dosboxConf: `[cpu]\ncputype=${cpu}\ncore=normal\n[dos]\nver=${version}\n[autoexec]\nmount c .\n${mount}c:\nCALL CASES.BAT\n`,
     jsdosConf: { version: "8" },
@@ -204,6 +208,25 @@ async function main() {
     check(onFloppy(after, "EMPTY.DAT") === "", "full floppy: the empty file is still empty");
     check(onFloppy(after, "REC.DAT") === kSmith, "full floppy: the new record over the old one");
     check(onFloppy(after, "UPD.DAT") === "SMITH" + " ".repeat(25) + kOld.slice(30), "full floppy: the updated record");
+  }
+  // A host folder that says it has no cluster free (-freesize 4096, a count
+  // the emulator makes up): the record is written all the same.
+  {
+    const run = await runDos({
+      files: { "EMPTY.DAT": "" },
+      mounts: "mount e . -freesize 4096\n",
+      lines: [...callLines("new", "E:NEW.DAT C 1 smith 3 4/7/91"), ...callLines("empty", "E:EMPTY.DAT U 1 smith")],
+    });
+    timings.push(run.seconds);
+    check(run.done, "-freesize 4096: the batch file ran to its end", run.console.join("|"));
+    const found = cases(run);
+    check(found.new?.status === 0, "-freesize 4096: a new record is status 0", JSON.stringify(found.new));
+    check(found.empty?.status === 0, "-freesize 4096: an update of an empty file is status 0", JSON.stringify(found.empty));
+    const made = (await run.read("NEW.DAT")).toString("latin1");
+    check(made === kSmith.slice(0, 50) + "04-07-91" + kSmith.slice(58), "-freesize 4096: the new record", JSON.stringify(made));
+    const updated = (await run.read("EMPTY.DAT")).toString("latin1");
+    check(updated === "SMITH" + " ".repeat(25), "-freesize 4096: the updated file", JSON.stringify(updated));
+    await run.ci.exit();
   }
   console.log(`DOSBox-X starts: ${timings.map((s) => s.toFixed(1)).join(" ")} s`);
 }

@@ -27,7 +27,11 @@ constexpr std::uint16_t kSetDeviceInfo = 0x4401;  // DX bit 5: raw, no byte look
 constexpr std::uint16_t kGetFreeSpace = 0x3600;   // DL drive (0: the current one); AX sectors a
                                                   // cluster, BX free clusters, CX bytes a sector
 constexpr std::uint16_t kNoSuchDrive = 0xFFFF;
-constexpr std::uint16_t kLockRegion = 0x5C00;  // CX:DX offset, SI:DI length
+constexpr std::uint16_t kIsDriveRemote = 0x4409;  // BL drive; DX bit 12: a network or host drive
+constexpr std::uint16_t kRemoteDrive = 0x1000;
+constexpr std::uint16_t kBlockDeviceRequest = 0x440D;  // BL drive, CX the request, DS:DX its block
+constexpr std::uint16_t kReadTrack = 0x0861;           // read sectors through the drive's own driver
+constexpr std::uint16_t kLockRegion = 0x5C00;          // CX:DX offset, SI:DI length
 constexpr std::uint16_t kUnlockRegion = 0x5C01;
 
 // The open's access and sharing mode: other programs may open the file in
@@ -41,6 +45,7 @@ constexpr std::uint16_t kClockDevice = 0x08;
 constexpr std::uint16_t kRawDevice = 0x20;
 
 // DOS's error codes that the run tells apart.
+constexpr int kInvalidFunction = 1;
 constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
@@ -84,7 +89,11 @@ struct Layer {
   char image[kRecordLength + 1];
 };
 Layer layer;
-char read_back[kRecordLength + 1];
+// The read-back's bytes; before the close, a sector that the drive's driver
+// reads (see IsBlockDevice).
+constexpr std::uint16_t kSectorBytes = 512;
+char read_back[kSectorBytes];
+static_assert(sizeof read_back > kRecordLength);
 
 DosRegisters OnHandle(std::uint16_t function, int handle) {
   DosRegisters registers;
@@ -165,28 +174,72 @@ bool ReadsBackAsWritten() {
          std::memcmp(read_back, layer.image, layer.image_length) == 0;
 }
 
+// Whether drive `drive` (1 is A:) is a block device whose count of free
+// clusters is the truth: a disk whose sectors DOS's own driver reads. A
+// network drive says it is one (4409h); DOSBox's host folders, whose counts
+// are the emulator's guesses, answer with a cluster that no FAT has (a size
+// not a power of two, 127 sectors in DOSBox) or refuse to read a sector of
+// theirs (DOSBox-X). A DOS that has no such read (DOSBox) leaves the count
+// believed. `sectors` and `sector_bytes` are the drive's own answer.
+bool IsBlockDevice(std::uint16_t drive, std::uint16_t sectors, std::uint16_t sector_bytes) {
+  if ((sectors & (sectors - 1U)) != 0) return false;
+  DosRegisters remote;
+  remote.ax = kIsDriveRemote;
+  remote.bx = drive;
+  CallDos(remote);
+  if (!remote.carry && (remote.dx & kRemoteDrive) != 0) return false;
+  if (sector_bytes > kSectorBytes) return true;  // no room to read one: the count stands
+  // Head 0, cylinder 0, sector 0, one sector, into read_back.
+  struct __attribute__((packed)) {
+    std::uint8_t special = 0;
+    std::uint16_t head = 0;
+    std::uint16_t cylinder = 0;
+    std::uint16_t first = 0;
+    std::uint16_t count = 1;
+    std::uint16_t offset = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(read_back));
+    std::uint16_t segment = DataSegment();
+  } track;
+  DosRegisters read;
+  read.ax = kBlockDeviceRequest;
+  read.bx = drive;
+  read.cx = kReadTrack;
+  read.ds_dx = &track;
+  CallDos(read);
+  return !read.carry || read.ax == kInvalidFunction;
+}
+
 // Whether the disk has room for the file to grow from `size` to `end` bytes:
 // a free cluster where the end passes the last cluster the file has. A full
 // disk should take fewer bytes than asked, but DOSBox's disk images write a
 // file that grows on a full disk into sectors of no file, and answer reads
-// from there until DOSBox ends: only the count of free clusters tells.
+// from there until DOSBox ends: only the count of free clusters tells. It is
+// believed only of a block device; elsewhere the read-back tells.
 bool RoomToGrow(std::uint16_t size, std::uint16_t end) {
   const char* name = layer.filename;
   if (name[0] == '\\' && name[1] == '\\') return true;  // a network path: no drive to ask
   DosRegisters space;
   space.ax = kGetFreeSpace;
   space.dx = name[0] != '\0' && name[1] == ':' ? static_cast<std::uint16_t>((name[0] | 0x20) - 'a' + 1) : 0;
+  const std::uint16_t drive = space.dx;
   CallDos(space);
   const std::uint32_t cluster = static_cast<std::uint32_t>(space.ax) * space.cx;
   if (space.ax == kNoSuchDrive || cluster == 0) return true;  // the write will say what is wrong
   const bool new_cluster = size == 0 || (size - 1U) / cluster != (end - 1U) / cluster;
-  return !new_cluster || space.bx != 0;
+  return !new_cluster || space.bx != 0 || !IsBlockDevice(drive, space.ax, space.cx);
 }
 
-// Whether the name ends where a folder's name ends: it can name no file.
+// Whether the name ends where a folder's name ends: in a separator or a
+// drive's colon, or in `.` or `..`. It can name no file, and is never made
+// (DOSBox's disk images would make a directory entry of stray bytes).
 bool EndsAsAFolder(const char* name, std::size_t length) {
-  const char last = length == 0 ? ':' : name[length - 1];
-  return last == '\\' || last == '/' || last == ':';
+  const char last = name[length - 1];
+  if (last == '\\' || last == '/' || last == ':') return true;
+  std::size_t dots = 0;
+  while (dots < length && name[length - 1 - dots] == '.') ++dots;
+  if (dots == 0 || dots > 2) return false;
+  if (dots == length) return true;
+  const char before = name[length - 1 - dots];
+  return before == '\\' || before == '/' || before == ':';
 }
 
 // Whether `filename` names a folder, the root folder included: DOS has the
@@ -197,7 +250,8 @@ bool IsFolder(const char* filename) {
   const std::size_t length = std::strlen(filename);
   if (length == 0 || length > 128) return false;
   std::memcpy(name, filename, length + 1);
-  const bool separated = EndsAsAFolder(filename, length);
+  const char last = filename[length - 1];
+  const bool separated = last == '\\' || last == '/' || last == ':';
   std::memcpy(name + length, &"\\NUL"[separated ? 1 : 0], sizeof "\\NUL" - (separated ? 1 : 0));
   const DosRegisters opened = Open(name, kReadOnly);
   if (!opened.carry) Close(opened.ax);
@@ -215,21 +269,28 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
       return -1;
     }
   }
+  // A folder's name is refused before DOS is asked anything of it.
+  const std::size_t length = std::strlen(filename);
+  if (length > 0 && EndsAsAFolder(filename, length)) {
+    *failure = OpenFailure::kAccessDenied;
+    return -1;
+  }
   // Never a create that cuts (3Ch): an existing file is opened, and only a
-  // missing one is made, by the call that never touches an existing file.
-  // One made by another program in between is opened after all. Both modes
-  // read as well as write: every write is read back.
+  // missing one is made, by the call that never touches an existing file,
+  // once the name is known to be no folder's. One made by another program in
+  // between is opened after all. Both modes read as well as write: every
+  // write is read back.
   DosRegisters opened = Open(filename, kReadWrite);
-  // A name that ends as a folder's is never made: some drives (DOSBox's disk
-  // images) would make a file with no name of it.
-  if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound &&
-      !EndsAsAFolder(filename, std::strlen(filename))) {
+  if (opened.carry && ClassifyOpenError(opened.ax) == OpenFailure::kNotFound && IsFolder(filename)) {
+    *failure = OpenFailure::kAccessDenied;
+    return -1;
+  }
+  if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound && length > 0) {
     opened = CreateNew(filename);
     if (opened.carry && opened.ax == kFileExists) opened = Open(filename, kReadWrite);
   }
   if (opened.carry) {
     *failure = ClassifyOpenError(opened.ax);
-    if (*failure == OpenFailure::kNotFound && IsFolder(filename)) *failure = OpenFailure::kAccessDenied;
     return -1;
   }
   const int handle = opened.ax;
@@ -339,7 +400,7 @@ bool CloseRecordFile(int handle) {
 }
 
 // DOS tells no file from another by what a handle is open on.
-bool WritesIntoRecordFile(std::FILE* /*out*/) { return false; }
+bool WritesIntoRecordFile(std::FILE* /*out*/, const char* /*filename*/) { return false; }
 
 // As the Windows C runtime reads the same codes: a missing drive is a
 // missing path, and everything from a write-protected disk to a full

@@ -22,4 +22,10 @@ void CallDos(DosRegisters& registers) {
   registers.carry = carry != 0;
 }
 
+std::uint16_t DataSegment() {
+  std::uint16_t segment = 0;
+  asm("movw %%ds, %[segment]" : [segment] "=r"(segment));
+  return segment;
+}
+
 }  // namespace kaldor

@@ -24,6 +24,10 @@ struct DosRegisters {
 /// Calls INT 21h with `registers` and puts back what DOS returned.
 void CallDos(DosRegisters& registers);
 
+/// The program's one segment, which DS holds: with an offset, the far
+/// address that a block handed to DOS gives for a buffer.
+std::uint16_t DataSegment();
+
 }  // namespace kaldor
 
 #endif  // KALDOR_DOS_SERVICES_H

@@ -1,0 +1,175 @@
+// COUNT21.COM: runs \KALDOR.EXE with this program's own command tail and
+// counts the INT 21h calls it makes, from its first to its exit, with a
+// handler of its own in the vector. After KALDOR's output it prints
+// "\r\nINT 21h calls: N:" and each call's AX in hex, and ends with KALDOR's
+// status (255 when it could not be run). The DOSBox tests hold the counts
+// that the guides give to what it prints. Linked at 100h as a .COM program.
+  .code16
+  .text
+  .globl _start
+_start:
+  mov $stack_top, %sp
+  mov $0x4a00, %ax              // keep only this program's memory, for KALDOR's
+  mov $((stack_top - _start + 0x100 + 15) / 16), %bx
+  int $0x21
+  mov $0x3521, %ax              // the vector as it is, to pass each call on to
+  int $0x21
+  mov %bx, previous
+  mov %es, previous + 2
+  push %ds
+  pop %es
+  mov $0x2521, %ax
+  mov $count_call, %dx
+  int $0x21
+  mov %cs, tail_segment
+  mov %cs, fcb1_segment
+  mov %cs, fcb2_segment
+  mov %sp, saved_sp
+  movb $1, armed                // counting begins after the EXEC itself
+  mov $0x4b00, %ax              // load and run, with ES:BX the parameters
+  mov $program, %dx
+  mov $parameters, %bx
+  int $0x21
+  cli
+  mov %cs, %bx                  // DOS 2 kept no register of the caller's
+  mov %bx, %ds
+  mov %bx, %es
+  mov %bx, %ss
+  mov saved_sp, %sp
+  sti
+  movb $0, counting
+  movb $0, armed
+  pushf
+  push %ds                      // the vector as it was
+  lds previous, %dx
+  mov $0x2521, %ax
+  int $0x21
+  pop %ds
+  popf
+  mov $0xff, %al
+  jc done
+  mov $0x4d00, %ax              // the status it ended with, in AL
+  int $0x21
+done:
+  mov %al, status
+  mov $heading, %dx             // "\r\nINT 21h calls: "
+  mov $0x0900, %ax
+  int $0x21
+  mov calls, %ax
+  call decimal
+  mov $':', %dl
+  mov $0x02, %ah
+  int $0x21
+  mov calls, %cx
+  cmp $kMostCalls, %cx
+  jbe 1f
+  mov $kMostCalls, %cx
+1:
+  mov $list, %si
+  jcxz 3f
+2:
+  mov $' ', %dl
+  mov $0x02, %ah
+  int $0x21
+  lodsw
+  call hex
+  loop 2b
+3:
+  mov $0x4c, %ah
+  mov status, %al
+  int $0x21
+
+// Each INT 21h while KALDOR runs: counted, its AX kept, and passed on.
+count_call:
+  cmpb $0, %cs:counting
+  jne 1f
+  cmpb $0, %cs:armed
+  je 2f
+  movb $1, %cs:counting         // the EXEC: what follows is KALDOR's
+  jmp 2f
+1:
+  push %bx
+  mov %cs:calls, %bx
+  cmp $kMostCalls, %bx
+  jae 3f
+  shl $1, %bx
+  mov %ax, %cs:list(%bx)
+3:
+  incw %cs:calls
+  pop %bx
+2:
+  ljmp *%cs:previous
+
+// AX in decimal on standard output.
+decimal:
+  mov $10, %bx
+  xor %cx, %cx
+1:
+  xor %dx, %dx
+  div %bx
+  push %dx
+  inc %cx
+  test %ax, %ax
+  jnz 1b
+2:
+  pop %dx
+  add $'0', %dl
+  mov $0x02, %ah
+  int $0x21
+  loop 2b
+  ret
+
+// AX in four hex digits on standard output.
+hex:
+  push %cx
+  mov %ax, %bx
+  mov $4, %cx
+1:
+  rol $4, %bx
+  mov %bl, %dl
+  and $0x0f, %dl
+  add $'0', %dl
+  cmp $'9', %dl
+  jbe 2f
+  add $7, %dl
+2:
+  mov $0x02, %ah
+  int $0x21
+  loop 1b
+  pop %cx
+  ret
+
+  .set kMostCalls, 64
+heading:
+  .ascii "\r\nINT 21h calls: $"
+program:
+  .asciz "\\KALDOR.EXE"                // in the current drive's root folder
+parameters:
+  .word 0                       // this program's environment
+  .word 0x80                    // this program's own command tail
+tail_segment:
+  .word 0
+  .word 0x5c
+fcb1_segment:
+  .word 0
+  .word 0x6c
+fcb2_segment:
+  .word 0
+previous:
+  .word 0, 0
+saved_sp:
+  .word 0
+calls:
+  .word 0
+armed:
+  .byte 0
+counting:
+  .byte 0
+status:
+  .byte 0
+  .balign 2
+list:
+  .space 2 * kMostCalls
+  .balign 16
+  .space 512
+stack_top:
