@@ -28,7 +28,8 @@ int Start(int argc, char** argv) {
 #ifdef _WIN32
 // The command line arrives in UTF-16, not in the ANSI code page that a
 // narrow argument list would give; each argument is taken in the console's
-// code page, the bytes a batch file or a console user typed.
+// code page, the bytes a batch file or a console user typed, and the file's
+// name is also kept as it came.
 int wmain(int argc, wchar_t** wide_argv) {
   // A command line holds at most 32,767 UTF-16 units, so at most half as many
   // arguments, and no code page takes more than four bytes for one unit.
@@ -51,6 +52,9 @@ int wmain(int argc, wchar_t** wide_argv) {
     next += kaldor::ToCodePage(wide_argv[i], code_page, next, room) + 1;
   }
   argv[argc] = nullptr;
+  // The file is opened by the name Windows handed over, never by a copy
+  // made through a code page, which would turn a letter it lacks into `?`.
+  kaldor::KeepCommandLine(argc, argv, wide_argv);
   return Start(argc, argv);
 }
 #else

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -40,6 +41,21 @@ TEST(FromCodePage, EveryByteOfTheConsoleCodePagesComesBackAsItWas) {
   EXPECT_TRUE(FromCodePage("\xEA\xE4", 437, &wide));
   EXPECT_EQ(wide, L"\u03A9\u03A3");
   EXPECT_FALSE(FromCodePage("a\xC3", 65001, &wide));  // not UTF-8
+}
+
+// UTF-7 and the other code pages that take no flags (42, 50220 to 50229,
+// 52936, 54936, 57002 to 57011) are read and written all the same.
+TEST(CodePage, ACodePageThatTakesNoFlagsIsConvertedWithout) {
+  int tried = 0;
+  for (const unsigned code_page : {65000U, 50220U, 54936U, 57002U}) {
+    if (!IsValidCodePage(code_page)) continue;
+    ++tried;
+    std::wstring wide;
+    EXPECT_TRUE(FromCodePage("REC.DAT", code_page, &wide)) << code_page;
+    EXPECT_EQ(wide, L"REC.DAT") << code_page;
+    EXPECT_EQ(ToCodePage(L"REC.DAT", code_page), "REC.DAT") << code_page;
+  }
+  if (tried == 0) GTEST_SKIP() << "none of these code pages is installed here";
 }
 
 TEST(CodePage, TextThatDoesNotFitItsBufferIsNeverCutShort) {

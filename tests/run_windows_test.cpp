@@ -145,6 +145,31 @@ TEST_F(Kaldor, NamedPipeGetsANewRecordAndNoUpdate) {
   EXPECT_EQ(updated, "");
 }
 
+// The spellings of `rest` (a name in the DOS devices' folder, such as
+// pipe\\NAME) that Windows reads as that name: the prefixes that lead into the
+// folder, with either slash; the folder's names for itself; and, where
+// Windows resolves them, `.`, `..` (which climb no higher than the device),
+// trailing dots and blanks, and more than eight components. With
+// `literal`, the prefixes that Windows leaves as they are, \\?\\ and \\??\\.
+std::vector<std::string> Spellings(const std::string& rest, bool literal) {
+  std::vector<std::string> out;
+  if (literal) {
+    for (const char* prefix : {"\\\\?\\", "\\??\\"}) {
+      for (const char* alias : {"", "Global\\", "GLOBAL\\GLOBAL\\", "GLOBALROOT\\??\\",
+                                "GLOBALROOT\\DosDevices\\", "GLOBALROOT\\GLOBAL??\\"})
+        out.push_back(prefix + std::string(alias) + rest);
+    }
+    return out;
+  }
+  for (const char* prefix : {"\\\\.\\", "//./", "//?/", "\\\\?/", "\\\\.\\\\", "/\\./"}) {
+    for (const char* detour :
+         {"", "..\\", ".\\", "x\\..\\", "x\\..\\..\\..\\",
+          "a\\b\\c\\d\\e\\f\\g\\..\\..\\..\\..\\..\\..\\..\\", "Global\\", "GLOBALROOT\\DosDevices\\"})
+      out.push_back(prefix + std::string(detour) + rest);
+  }
+  return out;
+}
+
 // An update of a named pipe opens nothing: a server waiting for a client
 // keeps waiting, whichever way its pipe runs and however its name is spelt.
 TEST_F(Kaldor, AnUpdateOfANamedPipeConnectsToNoServer) {
@@ -159,29 +184,61 @@ TEST_F(Kaldor, AnUpdateOfANamedPipeConnectsToNoServer) {
     connect.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_FALSE(ConnectNamedPipe(pipe, &connect));
     ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING)) << "no client yet";
-    for (const std::string& spelling : {
-             name,
-             "\\\\.\\\\pipe\\" + base,                         // a separator doubled
-             "\\\\.\\GLOBALROOT\\Device\\NamedPipe\\" + base,  // the device's own name
-             "//./PIPE/" + base,
-             "\\\\?\\pipe\\" + base,
-             "\\\\127.0.0.1\\pipe\\" + base,
-             "\\\\.\\pipe\\..\\pipe\\" + base,
-             "\\\\.\\other\\..\\pipe\\" + base,
-             "\\\\.\\.\\pipe\\" + base,
-             "\\??\\pipe\\" + base,
-             "\\\\?\\UNC\\.\\pipe\\" + base,
-         }) {
+    std::vector<std::string> spellings = {
+        "\\\\127.0.0.1\\pipe\\" + base,
+        "\\\\?\\UNC\\.\\pipe\\" + base,
+        "\\\\.\\UNC\\localhost\\pipe\\" + base,
+        "//localhost/PIPE/" + base,
+    };
+    if (access == PIPE_ACCESS_DUPLEX) {  // the whole table once
+      for (const bool literal : {false, true}) {
+        for (const std::string& rest :
+             {"pipe\\" + base, "PIPE\\" + base, "pipe.\\" + base, "GLOBALROOT\\Device\\NamedPipe\\" + base,
+              "GLOBALROOT\\Device.\\NamedPipe\\" + base}) {
+          // Windows strips no trailing dot from a name it leaves as it is.
+          if (literal && rest.find(".\\") != std::string::npos) continue;
+          for (const std::string& spelling : Spellings(rest, literal)) spellings.push_back(spelling);
+        }
+      }
+    } else {
+      spellings.push_back(name);
+    }
+    for (const std::string& spelling : spellings) {
       const ChildRun run = Run({spelling, "U", "1", "smith"});
       EXPECT_EQ(run.status, 5) << spelling << " " << access;
       EXPECT_EQ(run.out, Console("\nProblem writing file " + spelling + ".  Terminating.")) << spelling;
-      EXPECT_EQ(WaitForSingleObject(connect.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+      ASSERT_EQ(WaitForSingleObject(connect.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT))
           << spelling << ": the server saw a client come and go";
     }
     CancelIo(pipe);
     CloseHandle(connect.hEvent);
     CloseHandle(pipe);
   }
+}
+
+// The same spellings of a plain file are the file: written. A share's root
+// is as high as `..` climbs, so \\SERVER\share\..\pipe\R.DAT is a file on the
+// share, not a pipe: its open is tried (and fails here, with no such server).
+TEST_F(Kaldor, SpellingsOfAFileAreTheFile) {
+  const std::string folder = fs::absolute(dir_).string();
+  for (const bool literal : {false, true}) {
+    for (const std::string& spelling : Spellings(folder + "\\R.DAT", literal)) {
+      // The folder's names for itself lead to the drive letters only where they are links.
+      if (spelling.find("GLOBALROOT") != std::string::npos && spelling.find("??") == std::string::npos &&
+          spelling.find("DosDevices") == std::string::npos)
+        continue;
+      WriteBytes(Path("R.DAT"), kBlank);
+      const ChildRun run = Run({spelling, "U", "1", "smith"});
+      // wine has not every one of the folder's names for itself.
+      if (run.status == 3 &&
+          (spelling.find("GLOBAL") != std::string::npos || spelling.find("Global") != std::string::npos))
+        continue;
+      EXPECT_EQ(run.status, 0) << spelling << ": " << run.out;
+      EXPECT_EQ(ReadBytes(Path("R.DAT")), Overlaid(kBlank, 0, "SMITH")) << spelling;
+    }
+  }
+  const ChildRun share = Run({"\\\\srv\\share\\..\\pipe\\R.DAT", "U", "1", "smith"});
+  EXPECT_EQ(share.status, 3) << "taken for a pipe: " << share.out;
 }
 
 // One rule on every system: a device takes a new record, and an update of
@@ -260,12 +317,49 @@ TEST_F(Kaldor, CharacterOutsideTheCodePageBecomesItsDefaultCharacter) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, Console(kUsage + "Argument 1 = \x81?\n"));
 
-  // A full-width backslash is no path separator: the name stays in its folder.
+  // A full-width backslash is no path separator: the name, with it, stays in its folder.
   fs::create_directory(Path("SUB"));
   run = RunChildW({exe, L"..\uFF3CUP.DAT", L"C", L"1", L"x"}, Path("SUB"));
-  EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.out, Console("\nProblem opening file.  Terminating."));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(Path("SUB") / L"..\uFF3CUP.DAT"), Overlaid(kBlank, 0, "X"));
   EXPECT_FALSE(fs::exists(Path("UP.DAT")));
+}
+
+// The file opened is the one named, by the UTF-16 name Windows handed over,
+// whatever the console's code page lacks: a letter it has no byte for would
+// become `?`, which can make a prefix (\\?\\, \\??\\) of a name. The echo and
+// the messages show the name in the code page.
+TEST_F(Kaldor, TheFileNamedIsTheFileWritten) {
+  if (ConsoleCodePage() != kCasesCodePage) GTEST_SKIP() << "the console's code page is " << ConsoleCodePage();
+  const std::wstring exe = Wide(program_);
+  const std::wstring folder = fs::absolute(dir_).wstring();
+  ChildRun run = RunChildW({exe, L"\u0416.DAT", L"C", L"1", L"zhe"}, dir_);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(dir_ / L"\u0416.DAT"), Overlaid(kBlank, 0, "ZHE"));
+  run = RunChildW({exe, L"\u0416.DAT", L"U", L"99", L"x"}, dir_);
+  EXPECT_EQ(run.out, Console("\nIncorrect field number.  Field must be 1 to 16, not 99."));
+  run = RunChildW({exe, L"\u0416\u0416.DAT", L"U", L"1", L"x"}, dir_);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out, Console("\nFile ??.DAT does not exist."));
+  // \€€\C:\...\Q2.DAT and \\Ж\C:\...\Q.DAT name no file: once they became \??\ and \\?\.
+  for (const std::wstring& name :
+       std::vector<std::wstring>{L"\\\u20AC\u20AC\\" + folder + L"\\Q2.DAT",
+                                 L"\\\\\u0416\\" + folder + L"\\Q.DAT", L"\\\\\u0416\\pipe\\kaldor-none"}) {
+    run = RunChildW({exe, name, L"C", L"1", L"x"}, dir_);
+    EXPECT_EQ(run.status, 3);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / L"Q2.DAT"));
+  EXPECT_FALSE(fs::exists(dir_ / L"Q.DAT"));
+  // A lone surrogate: the file of that very name, or none where the file
+  // system cannot hold it; never one with U+FFFD in its place.
+  const std::wstring lone = std::wstring(L"S") + static_cast<wchar_t>(0xD800) + L".DAT";
+  run = RunChildW({exe, lone, L"C", L"1", L"x"}, dir_);
+  EXPECT_FALSE(fs::exists(dir_ / L"S\uFFFD.DAT"));
+  if (run.status == 0) {
+    EXPECT_EQ(ReadBytes(dir_ / lone), Overlaid(kBlank, 0, "X"));
+  } else {
+    EXPECT_EQ(run.status, 3);
+  }
 }
 
 TEST_F(Kaldor, NameInTheCodePageIsOpenedUnderThatName) {

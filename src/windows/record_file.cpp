@@ -1,8 +1,8 @@
 // The record file through the C runtime's low-level I/O, which both MinGW and
 // MSVC provide. The file is opened in binary mode: the record's bytes are
-// never translated, so a line feed in a value stays one byte. Its name comes
-// in the console's code page and is opened by its UTF-16 form, so a name
-// with a letter that the ANSI code page lacks opens too.
+// never translated, so a line feed in a value stays one byte. It is opened by
+// the UTF-16 name that Windows handed over, so a name opens whatever its
+// letters, the console's code page and the ANSI code page alike.
 #include "record_file.h"
 
 #include <fcntl.h>
@@ -31,67 +31,76 @@ HANDLE SystemHandle(int handle) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(handle));  // NOLINT(performance-no-int-to-ptr)
 }
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-// Whether the `length` characters at `part` are `word` (in lower case), in
-// either case.
-bool IsWord(const wchar_t* part, int length, const wchar_t* word) {
-  for (int i = 0; i < length; ++i, ++word) {
-    const wchar_t c =
-        part[i] >= L'A' && part[i] <= L'Z' ? static_cast<wchar_t>(part[i] + (L'a' - L'A')) : part[i];
-    if (*word == L'\0' || c != *word) return false;
+// Whether `*rest` begins with the component `word` (in lower case), in
+// either case, ended by a backslash or the end; if so, `*rest` moves past it.
+bool TakeComponent(const wchar_t** rest, const wchar_t* word) {
+  const wchar_t* p = *rest;
+  for (; *word != L'\0'; ++p, ++word) {
+    const wchar_t c = *p >= L'A' && *p <= L'Z' ? static_cast<wchar_t>(*p + (L'a' - L'A')) : *p;
+    if (c != *word) return false;
   }
-  return *word == L'\0';
+  if (*p != L'\\' && *p != L'\0') return false;
+  *rest = *p == L'\\' ? p + 1 : p;
+  return true;
 }
 
-// The components of a name, each run of separators one separator. Past the
-// device or server that comes first, `.` stays where it is and `..` goes
-// back one, unless the name is `literal` (Windows resolves neither in a
-// \\?\ or \??\ name).
-struct Components {
-  static constexpr int kMost = 8;
-  const wchar_t* part[kMost] = {};
-  int length[kMost] = {};
-  int count = 0;
+// Moves `*rest` past its first component, whatever it is (a server's name).
+bool TakeAnyComponent(const wchar_t** rest) {
+  const wchar_t* p = *rest;
+  while (*p != L'\0' && *p != L'\\') ++p;
+  if (p == *rest || *p != L'\\') return false;
+  *rest = p + 1;
+  return true;
+}
 
-  Components(const wchar_t* p, bool literal) {
-    for (;;) {
-      while (IsSeparator(*p)) ++p;
-      if (*p == L'\0' || count == kMost) return;
-      const wchar_t* start = p;
-      while (*p != L'\0' && !IsSeparator(*p)) ++p;
-      const int n = static_cast<int>(p - start);
-      const bool resolved = !literal && count > 0;
-      if (resolved && IsWord(start, n, L".")) continue;
-      if (resolved && count > 1 && IsWord(start, n, L"..")) {
-        --count;
-        continue;
-      }
-      part[count] = start;
-      length[count++] = n;
+// Whether `rest`, a name in the object manager's folder of DOS devices (what
+// follows \\.\, \\?\ or \??\), reaches the pipe device: pipe\NAME,
+// UNC\SERVER\pipe\NAME or GLOBALROOT\Device\NamedPipe\NAME, after any of the
+// names by which that folder reaches itself (Global, GLOBALROOT\??,
+// GLOBALROOT\DosDevices, GLOBALROOT\GLOBAL??).
+bool ReachesThePipeDevice(const wchar_t* rest) {
+  for (;;) {
+    if (TakeComponent(&rest, L"global")) continue;
+    const wchar_t* root = rest;
+    if (TakeComponent(&root, L"globalroot") &&
+        (TakeComponent(&root, L"??") || TakeComponent(&root, L"dosdevices") ||
+         TakeComponent(&root, L"global??"))) {
+      rest = root;
+      continue;
     }
+    break;
   }
+  const wchar_t* device = rest;
+  if (TakeComponent(&device, L"globalroot") && TakeComponent(&device, L"device") &&
+      TakeComponent(&device, L"namedpipe"))
+    return true;
+  if (TakeComponent(&rest, L"unc") && !TakeAnyComponent(&rest)) return false;
+  return TakeComponent(&rest, L"pipe");
+}
 
-  bool Is(int i, const wchar_t* word) const { return i < count && IsWord(part[i], length[i], word); }
-};
-
-// A named pipe's name, in each spelling that reaches the pipe device:
-// \\.\pipe\NAME, \\?\pipe\NAME, \\SERVER\pipe\NAME, \??\pipe\NAME,
-// \\.\GLOBALROOT\Device\NamedPipe\NAME and \\?\UNC\SERVER\pipe\NAME, with either
-// slash, in either case, with separators doubled, and with the . and .. that
-// Windows resolves. Opening one connects to its server, which would see a
-// client come and go.
+// A named pipe's name, in every spelling that reaches the pipe device. The
+// name is read as Windows reads it before an open: GetFullPathNameW applies
+// the open's own rules (either slash, doubled separators, `.` and `..`,
+// which climb no higher than a device or a share, trailing dots and blanks),
+// except to a name that begins \\?\ or \??\, which Windows leaves as it is.
+// Then \\.\, \\?\ and \??\ lead into the DOS devices' folder, and
+// \\SERVER\pipe\ is a pipe of any server. Opening one connects to its server,
+// which would see a client come and go.
 bool IsPipeName(const wchar_t* name) {
-  const bool nt = name[0] == L'\\' && name[1] == L'?' && name[2] == L'?' && name[3] == L'\\';
-  if (!nt && !(IsSeparator(name[0]) && IsSeparator(name[1]))) return false;
-  const wchar_t* rest = name + (nt ? 4 : 2);
-  const Components parts(rest, nt || (rest[0] == L'?' && IsSeparator(rest[1])));
-  // What comes after the device (\\. or \\?; none in \??\), or the server.
-  const int at = nt ? 0 : 1;
-  if (!nt && !parts.Is(0, L".") && !parts.Is(0, L"?")) return parts.Is(1, L"pipe");
-  if (parts.Is(at, L"unc")) return parts.Is(at + 2, L"pipe");
-  if (parts.Is(at, L"globalroot")) return parts.Is(at + 1, L"device") && parts.Is(at + 2, L"namedpipe");
-  return parts.Is(at, L"pipe");
+  const bool literal =
+      name[0] == L'\\' && (name[1] == L'\\' || name[1] == L'?') && name[2] == L'?' && name[3] == L'\\';
+  static wchar_t full[32768 + 8];
+  const wchar_t* path = name;
+  if (!literal) {
+    const DWORD length = GetFullPathNameW(name, sizeof full / sizeof full[0], full, nullptr);
+    if (length == 0 || length >= sizeof full / sizeof full[0]) return false;
+    path = full;
+  }
+  if (path[0] != L'\\' || path[1] == L'\0') return false;
+  if ((path[1] == L'\\' || path[1] == L'?') && (path[2] == L'.' || path[2] == L'?') && path[3] == L'\\')
+    return ReachesThePipeDevice(path + 4);
+  const wchar_t* rest = path + 2;
+  return path[1] == L'\\' && TakeAnyComponent(&rest) && TakeComponent(&rest, L"pipe");
 }
 
 // Whether `name` opens as a device, as the console (CON), which refuses to
@@ -108,11 +117,17 @@ bool IsDevice(const wchar_t* name) {
 }  // namespace
 
 int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
-  // No name on the command line is longer than the command line.
-  static wchar_t name[32768];
-  if (!FromCodePage(filename, ConsoleCodePage(), name, sizeof name / sizeof name[0])) {
-    *failure = OpenFailure::kOther;
-    return -1;
+  // The name as Windows handed it over; one that the run did not get from
+  // the command line is read in the console's code page. No name on the
+  // command line is longer than the command line.
+  static wchar_t converted[32768];
+  const wchar_t* name = WideTextOf(filename);
+  if (name == nullptr) {
+    if (!FromCodePage(filename, ConsoleCodePage(), converted, sizeof converted / sizeof converted[0])) {
+      *failure = OpenFailure::kOther;
+      return -1;
+    }
+    name = converted;
   }
   opened_for_create = mode == OpenMode::kCreate;
   // An update of a named pipe is refused by its name, unopened.
