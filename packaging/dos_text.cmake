@@ -9,7 +9,7 @@
 # of its own: a character missing from this table fails the zip's making.
 set(ENV{LC_ALL} C)
 file(READ ${INPUT} text)
-foreach(pair "—:-" "…:..." "€:U+20AC" "＼:U+FF3C" "＂:U+FF02")
+foreach(pair "—:-" "…:..." "€:U+20AC" "＼:U+FF3C" "＂:U+FF02" "Ж:U+0416")
   string(FIND "${pair}" ":" colon)
   string(SUBSTRING "${pair}" 0 ${colon} character)
   math(EXPR colon "${colon} + 1")
