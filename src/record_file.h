@@ -3,6 +3,12 @@
 // translated), closed once. Every operation says whether it worked. Nothing
 // here ever empties the file: a new record takes the old one's place in one
 // write, and only then is an old tail cut off.
+//
+// Each platform's layer only reports what its system says of the file; the
+// rules that follow from it are the run's (src/run.cpp): an update of a
+// file that keeps no position is refused, such a file takes a new record in
+// one write from offset 0 and no lock, and no message goes into the record
+// file.
 #ifndef KALDOR_RECORD_FILE_H
 #define KALDOR_RECORD_FILE_H
 
@@ -13,8 +19,8 @@
 namespace kaldor {
 
 enum class OpenMode {
-  kCreate,  ///< write only; created if missing, never cut when opened
-  kUpdate,  ///< read and write an existing file, keeping its length
+  kCreate,  ///< created if missing, never cut when opened
+  kUpdate,  ///< an existing file, keeping its length
 };
 
 /// Why an open failed, as the user is told it.
@@ -22,56 +28,86 @@ enum class OpenFailure {
   kNotFound,      ///< no such file, or a folder on the path is missing
   kAccessDenied,  ///< refused: permissions, a read-only file or file system, a busy file
   kOther,         ///< every other cause
-  kNoPosition,    ///< an update of a file that keeps no position: nowhere to write a field at
+  kNoPosition,    ///< the name is of a file that keeps no position, as the system could tell
 };
 
-/// Opens `filename`, handed over as it stands; returns a handle, or -1 with
-/// `*failure` saying why. Never waits: a FIFO with no reader fails at once.
-/// An update of a file that keeps no position (a pipe, a FIFO, a terminal,
-/// the null device; on Windows a named pipe or the console; on DOS a device)
-/// is refused with kNoPosition without opening it where the system can tell
-/// beforehand, so that no program waiting on its other end is let go. Never
-/// makes a terminal the process's own.
-int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure);
+/// What a file is, as the system says.
+enum class FileKind {
+  kUnknown,      ///< the system did not say (the name could not be looked at)
+  kFile,         ///< a regular file: written at offsets, locked, cut
+  kBlockDevice,  ///< a disk: written at offsets and locked, never cut
+  kStream,       ///< a pipe, a FIFO, a terminal, another device: keeps no position
+};
+
+/// Which file a file is, where the system tells cheaply: two identities are
+/// the same file when both are known and equal.
+struct FileIdentity {
+  bool known = false;
+  bool terminal = false;  ///< a terminal: read by a person, never a record
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.device == b.device && a.inode == b.inode;
+}
+
+/// The file a run opened: what the run needs of it, as the system said it.
+struct RecordFile {
+  int handle = -1;
+  FileKind kind = FileKind::kUnknown;
+  bool for_create = false;  ///< opened for a new record
+  std::int64_t size = -1;   ///< its length when opened; -1 where the open does not say
+  FileIdentity identity;
+};
+
+/// What `filename` is, where the system tells without opening it: asked
+/// before an update, so that a FIFO that a program waits on, a named pipe
+/// whose server would see a client, or a device, is never opened for it.
+/// kUnknown where the system cannot tell beforehand. `*identity` becomes
+/// the file's identity where it is known.
+FileKind LookAtRecordName(const char* filename, FileIdentity* identity);
+
+/// Opens `filename`, handed over as it stands, and says what was opened;
+/// a handle of -1, with `*failure` saying why, when it could not be opened.
+/// Never waits: a FIFO with no reader fails at once. Never makes a terminal
+/// the process's own.
+RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure);
 
 /// What a lock on bytes of the record file found.
 enum class LockResult {
   kLocked,       ///< the bytes are this run's until the file is closed
   kHeld,         ///< another program holds a lock on some of them
-  kUnavailable,  ///< the file takes no lock (a file system without locks, a device): write as ever
+  kUnavailable,  ///< the file takes no lock (a file system without locks): write as ever
 };
 
 /// A `length` with no bound: from the offset to the end of the file, however
 /// far the file grows.
 inline constexpr std::int64_t kUnbounded = 0;
 
-/// Takes a write lock on `length` bytes at `offset`, without waiting. It
-/// lasts until the file is closed. Only a file that keeps a position is
-/// locked: a pipe or a device gives kUnavailable without a lock asked for,
-/// since two programs writing into it are no conflict a lock could settle.
-LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length);
+/// Takes a write lock on `length` bytes at `offset` of a file that keeps a
+/// position, without waiting. It lasts until the file is closed.
+LockResult LockRecordBytes(const RecordFile& file, std::int64_t offset, std::int64_t length);
 
-/// Writes all `count` bytes at `offset`; false when any of them did not go out.
-/// A file that keeps no position (a pipe, a FIFO, a terminal, the console, a
-/// DOS device) takes the bytes at offset 0 of a file opened for create as one
-/// plain write, in order; every other write to it fails, writing nothing.
-bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count);
+/// Writes all `count` bytes at `offset`; false when any of them did not go
+/// out. A file that keeps no position takes them as one plain write, in
+/// order (the run asks that only of a new record, from offset 0).
+bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* bytes, std::size_t count);
 
-/// Cuts a regular file longer than `length` back to `length`; a shorter
-/// file, a FIFO and a device stay as they are. False when the file's size
-/// cannot be read or the cut fails.
-bool CutRecordFile(int handle, std::int64_t length);
+/// Cuts a regular file back to `length`. Asked only of one that is longer,
+/// or whose open did not say how long it is: then the layer asks, and leaves
+/// a shorter one as it is. False when the size cannot be read or the cut fails.
+bool CutRecordFile(const RecordFile& file, std::int64_t length);
 
 /// Closes the file; false when the close reports an error (such as a write
 /// that failed only on its way to the disk).
-bool CloseRecordFile(int handle);
+bool CloseRecordFile(const RecordFile& file);
 
-/// Whether `out` writes into the record file, when that is not a terminal:
-/// the file the run opened or looked at and refused, or the file that
-/// `filename` (may be null) names now. A message there would land in the
-/// record, or in the stream of records a pipe's reader takes. False wherever
-/// the system cannot tell cheaply. Asked only before a failure's message.
-bool WritesIntoRecordFile(std::FILE* out, const char* filename);
+/// The identity of what `out` writes into, and of what `filename` names now,
+/// where the system tells cheaply; not known elsewhere. Asked only before a
+/// failure's message.
+FileIdentity IdentityOfOutput(std::FILE* out);
+FileIdentity IdentityOfName(const char* filename);
 
 /// The user's reading of the error number of a failed open.
 OpenFailure ClassifyOpenError(int error_number);

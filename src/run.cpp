@@ -103,16 +103,27 @@ void KeepRunningIfTheReaderLeaves() {
 #endif
 }
 
+// Whether `out` writes into the record file: the file the run opened or
+// looked at (`record`), or the file that `filename` names now (a run that
+// failed before its open, or whose open was refused). A terminal is read by
+// a person, never taken for a record. Asked only before a failure's message,
+// so a run that succeeds pays nothing for it.
+bool WritesIntoTheRecord(std::FILE* out, const char* filename, const FileIdentity& record) {
+  const FileIdentity output = IdentityOfOutput(out);
+  if (!output.known || output.terminal) return false;
+  return SameFile(output, record) || (filename != nullptr && SameFile(output, IdentityOfName(filename)));
+}
+
 // Writes the pieces of a message into `out` and ends the run with `status`,
-// but with no message where `out` writes into the record file `filename`
-// itself (kaldor REC.DAT U 99 x >> REC.DAT, kaldor /dev/stdout ... >
-// REC.DAT): there the message would land in the record, or in the stream of
-// records a pipe's reader takes. The status tells all the same. The pieces
-// gather in the output's buffer, so a message shorter than it leaves in one
-// write. The status already tells of the failure when the text itself
-// cannot go out.
-int Report(std::FILE* out, const char* filename, std::initializer_list<std::string_view> pieces, int status) {
-  if (WritesIntoRecordFile(out, filename)) return status;
+// but with no message where `out` writes into the record file itself
+// (kaldor REC.DAT U 99 x >> REC.DAT, kaldor /dev/stdout ... > REC.DAT):
+// there the message would land in the record, or in the stream of records a
+// pipe's reader takes. The status tells all the same. The pieces gather in
+// the output's buffer, so a message shorter than it leaves in one write. The
+// status already tells of the failure when the text itself cannot go out.
+int Report(std::FILE* out, const char* filename, std::initializer_list<std::string_view> pieces, int status,
+           const FileIdentity& record = {}) {
+  if (WritesIntoTheRecord(out, filename, record)) return status;
   KeepRunningIfTheReaderLeaves();
   for (std::string_view piece : pieces) Print(out, piece);
   (void)std::fflush(out);
@@ -130,6 +141,16 @@ int Answer(std::string_view option, std::FILE* out) {
   return shown ? kDone : kWriteFailed;
 }
 
+// The failure of an update of a file that keeps no position (a pipe, a
+// FIFO, a device): it has no place to write a field at. An update with no
+// field has nothing to write there, and nothing failed.
+int ReportNoPosition(std::FILE* out, const char* filename, bool anything_to_write,
+                     const FileIdentity& record) {
+  if (!anything_to_write) return kDone;
+  return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed,
+                record);
+}
+
 // Ends a run whose open failed with the message and status of `failure`.
 int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filename, bool anything_to_write) {
   switch (failure) {
@@ -137,9 +158,8 @@ int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filenam
       return Report(out, filename, {"\nFile ", filename, " does not exist."}, kOpenFailed);
     case OpenFailure::kAccessDenied:
       return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
-    case OpenFailure::kNoPosition:  // an update with no field has nothing to write there
-      if (!anything_to_write) return kDone;
-      return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
+    case OpenFailure::kNoPosition:
+      return ReportNoPosition(out, filename, anything_to_write, {});
     case OpenFailure::kOther:
       break;
   }
@@ -147,7 +167,7 @@ int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filenam
 }
 
 int ReportTheUsage(int argc, char** argv, std::FILE* out) {
-  if (argc >= 2 && WritesIntoRecordFile(out, argv[1])) return kUsage;
+  if (argc >= 2 && WritesIntoTheRecord(out, argv[1], {})) return kUsage;
   KeepRunningIfTheReaderLeaves();
   for (std::string_view line : kUsageLines) {
     Print(out, line);
@@ -195,11 +215,33 @@ bool ForEachRunOfFields(std::uint32_t named, Act act) {
 // may cut the file anywhere past the record, so it locks the whole file and
 // beyond; an update locks each run of fields that it writes. Only another
 // program's lock stops the run; a file that takes no lock is written as ever.
-bool LockTheBytesToWrite(int handle, bool create, std::uint32_t named) {
-  if (create) return LockRecordBytes(handle, 0, kUnbounded) != LockResult::kHeld;
-  return ForEachRunOfFields(named, [handle](std::int64_t offset, std::size_t count) {
-    return LockRecordBytes(handle, offset, static_cast<std::int64_t>(count)) != LockResult::kHeld;
+// A file that keeps no position is not locked: two programs writing into a
+// pipe or a device are no conflict that a lock could settle.
+bool LockTheBytesToWrite(const RecordFile& file, std::uint32_t named) {
+  if (file.kind == FileKind::kStream) return true;
+  if (file.for_create) return LockRecordBytes(file, 0, kUnbounded) != LockResult::kHeld;
+  return ForEachRunOfFields(named, [&file](std::int64_t offset, std::size_t count) {
+    return LockRecordBytes(file, offset, static_cast<std::int64_t>(count)) != LockResult::kHeld;
   });
+}
+
+// Writes the named fields, each run of adjacent fields in one write: a new
+// record goes over the old one in one write, and only then is a longer
+// regular file's old tail cut off, so a run stopped at any point leaves a
+// whole record. A file that keeps no position takes only a new record, in
+// one write from offset 0, and is never cut.
+bool WriteTheFields(const RecordFile& file, const std::array<char, kRecordLength>& record,
+                    std::uint32_t named) {
+  const bool in_order = file.kind == FileKind::kStream;
+  if (in_order) KeepRunningIfTheReaderLeaves();  // a pipe's reader may leave
+  const bool wrote = ForEachRunOfFields(named, [&](std::int64_t offset, std::size_t count) {
+    if (in_order && (!file.for_create || offset != 0)) return false;
+    return WriteRecordBytes(file, offset, &record[static_cast<std::size_t>(offset)], count);
+  });
+  const auto length = static_cast<std::int64_t>(kRecordLength);
+  const bool cut_needed =
+      file.for_create && file.kind == FileKind::kFile && (file.size < 0 || file.size > length);
+  return wrote && (!cut_needed || CutRecordFile(file, length));
 }
 
 }  // namespace
@@ -253,28 +295,35 @@ int Run(int argc, char** argv, std::FILE* out) {
   }
 
   const char* filename = argv[1];
+  const bool anything_to_write = named != 0;
+  // An update looks at the name before it opens it, where the system tells
+  // without an open: a file that keeps no position is refused unopened, so
+  // that no program waiting on its other end is let go.
+  if (!create) {
+    FileIdentity looked;
+    if (LookAtRecordName(filename, &looked) == FileKind::kStream)
+      return ReportNoPosition(out, filename, anything_to_write, looked);
+  }
   OpenFailure failure = OpenFailure::kOther;
-  const int handle = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
-  if (handle < 0) return ReportTheFailedOpen(out, failure, filename, named != 0);
-  if (!LockTheBytesToWrite(handle, create, named)) {
+  const RecordFile file = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
+  if (file.handle < 0) return ReportTheFailedOpen(out, failure, filename, anything_to_write);
+  // What was opened decides, whatever the name has come to mean since.
+  if (!create && file.kind == FileKind::kStream) {
+    (void)CloseRecordFile(file);
+    return ReportNoPosition(out, filename, anything_to_write, file.identity);
+  }
+  if (!LockTheBytesToWrite(file, named)) {
     // Refused as the system refuses a file that another program holds; the
     // locks already taken go with the close.
-    (void)CloseRecordFile(handle);
-    return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
+    (void)CloseRecordFile(file);
+    return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed,
+                  file.identity);
   }
-  // Each run of adjacent fields goes out in one positioned write: a new
-  // record goes over the old one in one write, and only then is an old tail
-  // cut off, so a run stopped at any point leaves a whole record.
-  const bool wrote =
-      ForEachRunOfFields(named,
-                         [handle, &record](std::int64_t offset, std::size_t count) {
-                           return WriteRecordBytes(handle, offset, &record[static_cast<std::size_t>(offset)],
-                                                   count);
-                         }) &&
-      (!create || CutRecordFile(handle, static_cast<std::int64_t>(kRecordLength)));
-  const bool closed = CloseRecordFile(handle);
+  const bool wrote = WriteTheFields(file, record, named);
+  const bool closed = CloseRecordFile(file);
   if (!wrote || !closed) {
-    return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed);
+    return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed,
+                  file.identity);
   }
   return kDone;
 }

@@ -674,10 +674,10 @@ TEST_F(DosLayer, AShortWriteFails) {
   dos_.files["REC.DAT"] = std::string(312, ' ');
   dos_.short_writes = true;
   OpenFailure failure = OpenFailure::kOther;
-  const int handle = OpenRecordFile("REC.DAT", OpenMode::kUpdate, &failure);
-  ASSERT_GE(handle, 0);
-  EXPECT_FALSE(WriteRecordBytes(handle, 0, "    XX", 6)) << "three of six bytes went out";
-  EXPECT_FALSE(CloseRecordFile(handle));
+  const RecordFile file = OpenRecordFile("REC.DAT", OpenMode::kUpdate, &failure);
+  ASSERT_GE(file.handle, 0);
+  EXPECT_FALSE(WriteRecordBytes(file, 0, "    XX", 6)) << "three of six bytes went out";
+  EXPECT_FALSE(CloseRecordFile(file));
 }
 
 // A folder's name, the root folder's included, is refused as DOS refuses a
@@ -764,11 +764,11 @@ TEST_F(DosLayer, ASeekCountsOnlyWhereItLands) {
   dos_.seek_stops_at_end = true;
   dos_.full_writes_vanish = true;
   OpenFailure failure = OpenFailure::kOther;
-  const int handle = OpenRecordFile("REC.DAT", OpenMode::kUpdate, &failure);
-  ASSERT_GE(handle, 0);
-  EXPECT_TRUE(WriteRecordBytes(handle, 0, kBlank.data(), kBlank.size())) << "said to be written";
-  EXPECT_FALSE(WriteRecordBytes(handle, 100, "X", 1)) << "the seek to 100 landed at 0";
-  EXPECT_FALSE(CloseRecordFile(handle));
+  const RecordFile file = OpenRecordFile("REC.DAT", OpenMode::kUpdate, &failure);
+  ASSERT_GE(file.handle, 0);
+  EXPECT_TRUE(WriteRecordBytes(file, 0, kBlank.data(), kBlank.size())) << "said to be written";
+  EXPECT_FALSE(WriteRecordBytes(file, 100, "X", 1)) << "the seek to 100 landed at 0";
+  EXPECT_FALSE(CloseRecordFile(file));
   EXPECT_EQ(dos_.files["REC.DAT"], "");
 }
 

@@ -192,6 +192,8 @@ TEST_F(Faults, AnUpdateNeedsNothingButTheFile) {
   const std::string updated = Overlaid(kBlank, 0, "NEW" + std::string(27, ' '));
   const bool wrapped = std::getenv("KALDOR_TEST_WRAPPER") != nullptr;
   const std::string mount_namespace = NoMountNamespace();
+  const std::string no_filter =
+      std::string(KALDOR_REFUSE_O_PATH).empty() ? "a cross build's filter would filter its emulator" : "";
   const std::string proc_script =
       "mount -t tmpfs -o mode=0700 kaldor /proc 2>setup.err || exit 90\n"
       "exec \"$@\"";
@@ -201,8 +203,14 @@ TEST_F(Faults, AnUpdateNeedsNothingButTheFile) {
     std::string script;
     std::string unavailable;  ///< why the row cannot run here, if it cannot
   } rows[] = {
-      {"a seccomp filter that fails O_PATH with EPERM", {KALDOR_REFUSE_O_PATH, "1"}, "exec \"$@\"", ""},
-      {"a seccomp filter that fails O_PATH with EINVAL", {KALDOR_REFUSE_O_PATH, "22"}, "exec \"$@\"", ""},
+      {"a seccomp filter that fails O_PATH with EPERM",
+       {KALDOR_REFUSE_O_PATH, "1"},
+       "exec \"$@\"",
+       no_filter},
+      {"a seccomp filter that fails O_PATH with EINVAL",
+       {KALDOR_REFUSE_O_PATH, "22"},
+       "exec \"$@\"",
+       no_filter},
       {"an empty tmpfs over /proc",
        {"unshare", "-m", "--propagation", "private"},
        proc_script,

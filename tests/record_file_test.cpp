@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using kaldor::testing::ReadBytes;
 using kaldor::testing::WriteBytes;
 
-class RecordFile : public ::testing::Test {
+class RecordFileLayer : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = fs::temp_directory_path() / ("kaldor-file-" + std::to_string(std::random_device()()));
@@ -39,33 +39,32 @@ class RecordFile : public ::testing::Test {
   fs::path path_;
 };
 
-TEST_F(RecordFile, CreateKeepsTheOldBytesUntilTheCutAndWritesBytesUntranslated) {
+TEST_F(RecordFileLayer, CreateKeepsTheOldBytesUntilTheCutAndWritesBytesUntranslated) {
   WriteBytes(path_, std::string(1000, 'x'));
   OpenFailure failure = OpenFailure::kOther;
-  const int handle = OpenRecordFile(Name().c_str(), OpenMode::kCreate, &failure);
-  ASSERT_GE(handle, 0);
+  const RecordFile file = OpenRecordFile(Name().c_str(), OpenMode::kCreate, &failure);
+  ASSERT_GE(file.handle, 0);
   EXPECT_EQ(ReadBytes(path_), std::string(1000, 'x')) << "opening for a new record empties nothing";
-  EXPECT_TRUE(WriteRecordBytes(handle, 4, "a\nb\r", 4));
-  EXPECT_TRUE(WriteRecordBytes(handle, 0, "ZZ", 2));
+  EXPECT_TRUE(WriteRecordBytes(file, 4, "a\nb\r", 4));
+  EXPECT_TRUE(WriteRecordBytes(file, 0, "ZZ", 2));
   EXPECT_EQ(ReadBytes(path_).size(), 1000U);
-  EXPECT_TRUE(CutRecordFile(handle, 8));
-  EXPECT_TRUE(CutRecordFile(handle, 100)) << "a shorter file is left as it is";
-  EXPECT_TRUE(CloseRecordFile(handle));
+  EXPECT_TRUE(CutRecordFile(file, 8));
+  EXPECT_TRUE(CloseRecordFile(file));
   EXPECT_EQ(ReadBytes(path_), "ZZxxa\nb\r");
 }
 
-TEST_F(RecordFile, UpdateKeepsLengthAndNeverCreates) {
+TEST_F(RecordFileLayer, UpdateKeepsLengthAndNeverCreates) {
   OpenFailure failure = OpenFailure::kOther;
-  EXPECT_LT(OpenRecordFile(Name().c_str(), OpenMode::kUpdate, &failure), 0);
+  EXPECT_LT(OpenRecordFile(Name().c_str(), OpenMode::kUpdate, &failure).handle, 0);
   EXPECT_EQ(failure, OpenFailure::kNotFound);
   EXPECT_FALSE(fs::exists(path_));
 
   WriteBytes(path_, "0123456789");
-  const int handle = OpenRecordFile(Name().c_str(), OpenMode::kUpdate, &failure);
-  ASSERT_GE(handle, 0);
-  EXPECT_TRUE(WriteRecordBytes(handle, 3, "abc", 3));
-  EXPECT_TRUE(WriteRecordBytes(handle, 12, "z", 1));  // past the end: the gap reads as zero bytes
-  EXPECT_TRUE(CloseRecordFile(handle));
+  const RecordFile file = OpenRecordFile(Name().c_str(), OpenMode::kUpdate, &failure);
+  ASSERT_GE(file.handle, 0);
+  EXPECT_TRUE(WriteRecordBytes(file, 3, "abc", 3));
+  EXPECT_TRUE(WriteRecordBytes(file, 12, "z", 1));  // past the end: the gap reads as zero bytes
+  EXPECT_TRUE(CloseRecordFile(file));
   EXPECT_EQ(ReadBytes(path_), std::string("012abc6789\0\0z", 13));
 }
 

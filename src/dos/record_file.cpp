@@ -76,12 +76,18 @@ struct Region {
 // Past what the file held the image is zero bytes, which fill the gap
 // before a field past the file's end: DOS would leave there whatever the
 // disk's sectors held.
+//
+// This state of one run's file lives here, not in the run's RecordFile,
+// because DOS forces it: SHARE wants each locked region unlocked before the
+// close, and the read-back needs the image (626 bytes with its buffer, out
+// of the 8 KB stack).
 struct Layer {
   Region locked[(kFieldCount + 1) / 2];
   int locked_count;
   bool is_device;
-  bool image_read;       ///< the file's bytes were read
-  bool ends_with_image;  ///< the file must end where the image ends: it was read, or cut there
+  std::uint16_t device_word;  ///< what DOS said of the device, for its raw mode
+  bool image_read;            ///< the file's bytes were read
+  bool ends_with_image;       ///< the file must end where the image ends: it was read, or cut there
   bool written_any;
   bool failed;           ///< a call failed: nothing more is asked of the file but the unlocks and the close
   const char* filename;  ///< the caller's, until the close
@@ -260,20 +266,25 @@ bool IsFolder(const char* filename) {
 
 }  // namespace
 
-int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
+// DOS tells a device from a file only once it is open.
+FileKind LookAtRecordName(const char* /*filename*/, FileIdentity* /*identity*/) { return FileKind::kUnknown; }
+
+RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
+  RecordFile file;
+  file.for_create = mode == OpenMode::kCreate;
   // DOS has no file with a wildcard in its name, yet some drives would make
   // one: such a name is refused before DOS sees it, as Windows refuses it.
   for (const char* p = filename; *p != '\0'; ++p) {
     if (*p == '*' || *p == '?') {
       *failure = OpenFailure::kOther;
-      return -1;
+      return file;
     }
   }
   // A folder's name is refused before DOS is asked anything of it.
   const std::size_t length = std::strlen(filename);
   if (length > 0 && EndsAsAFolder(filename, length)) {
     *failure = OpenFailure::kAccessDenied;
-    return -1;
+    return file;
   }
   // Never a create that cuts (3Ch): an existing file is opened, and only a
   // missing one is made, by the call that never touches an existing file,
@@ -283,7 +294,7 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   DosRegisters opened = Open(filename, kReadWrite);
   if (opened.carry && ClassifyOpenError(opened.ax) == OpenFailure::kNotFound && IsFolder(filename)) {
     *failure = OpenFailure::kAccessDenied;
-    return -1;
+    return file;
   }
   if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound && length > 0) {
     opened = CreateNew(filename);
@@ -291,38 +302,33 @@ int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   }
   if (opened.carry) {
     *failure = ClassifyOpenError(opened.ax);
-    return -1;
+    return file;
   }
-  const int handle = opened.ax;
+  file.handle = opened.ax;
   layer = Layer{};
   layer.filename = filename;
-  // A device (PRN, AUX, NUL) takes the record as it is written, with no
-  // byte of it read as a control character. The clock device would take
+  // A device (PRN, AUX, NUL) keeps no position. The clock device would take
   // the record's first bytes for the date and time: it is refused.
-  DosRegisters info = OnHandle(kGetDeviceInfo, handle);
+  DosRegisters info = OnHandle(kGetDeviceInfo, file.handle);
   CallDos(info);
   layer.is_device = !info.carry && (info.dx & kIsDevice) != 0;
-  // An update of a device has nowhere to write a field at.
-  if (layer.is_device && ((info.dx & kClockDevice) != 0 || mode == OpenMode::kUpdate)) {
-    (void)CloseRecordFile(handle);
-    *failure = (info.dx & kClockDevice) != 0 ? OpenFailure::kAccessDenied : OpenFailure::kNoPosition;
-    return -1;
+  layer.device_word = info.dx;
+  if (layer.is_device && (info.dx & kClockDevice) != 0) {
+    (void)CloseRecordFile(file);
+    file.handle = -1;
+    *failure = OpenFailure::kAccessDenied;
+    return file;
   }
-  if (layer.is_device) {
-    // The word's high byte is the device's own; DOS takes only the low one.
-    DosRegisters raw = OnHandle(kSetDeviceInfo, handle);
-    raw.dx = static_cast<std::uint16_t>((info.dx & 0xFF) | kRawDevice);
-    CallDos(raw);
-  }
-  return handle;
+  file.kind = layer.is_device ? FileKind::kStream : FileKind::kFile;
+  return file;
 }
 
 // SHARE's region locks, which every other program's reads and writes of
 // those bytes obey. A lock that conflicts fails with a lock or sharing
 // violation; with no SHARE loaded the call is an invalid function, and
 // nobody can lock the file: the run writes as it would without locks.
-LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
-  if (layer.is_device) return LockResult::kUnavailable;
+LockResult LockRecordBytes(const RecordFile& file, std::int64_t offset, std::int64_t length) {
+  const int handle = file.handle;
   const auto start = static_cast<std::uint32_t>(offset);
   const std::uint32_t count = length == kUnbounded ? 0xFFFFFFFFU - start : static_cast<std::uint32_t>(length);
   const DosRegisters registers = OnRegion(kLockRegion, handle, start, count);
@@ -335,13 +341,19 @@ LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length)
   return LockResult::kUnavailable;
 }
 
-bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
+bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* bytes, std::size_t count) {
+  const int handle = file.handle;
   if (layer.failed) return false;
   const auto start = static_cast<std::uint16_t>(offset);
   const auto length = static_cast<std::uint16_t>(count);
   if (layer.is_device) {
-    // A device keeps no position: a new record goes in whole and in order.
-    layer.failed = offset != 0 || Transfer(kWriteFile, handle, bytes, length) != length;
+    // A device takes the record as it is written, with no byte of it read
+    // as a control character. The word's high byte is the device's own;
+    // DOS takes only the low one.
+    DosRegisters raw = OnHandle(kSetDeviceInfo, handle);
+    raw.dx = static_cast<std::uint16_t>((layer.device_word & 0xFF) | kRawDevice);
+    CallDos(raw);
+    layer.failed = Transfer(kWriteFile, handle, bytes, length) != length;
     return !layer.failed;
   }
   // The record's bytes as the file holds them before the run changes any.
@@ -374,8 +386,8 @@ bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::s
 // longer is not touched (such a write past the end would lengthen it).
 // Whether the drive made the cut (DOSBox's disk images make none) the
 // read-back sees: the image ends at the cut.
-bool CutRecordFile(int handle, std::int64_t length) {
-  if (layer.is_device) return true;
+bool CutRecordFile(const RecordFile& file, std::int64_t length) {
+  const int handle = file.handle;
   if (layer.failed) return false;
   const auto end = static_cast<std::uint16_t>(length);
   if (end < layer.image_length) layer.image_length = end;
@@ -388,7 +400,8 @@ bool CutRecordFile(int handle, std::int64_t length) {
   return !layer.failed;
 }
 
-bool CloseRecordFile(int handle) {
+bool CloseRecordFile(const RecordFile& file) {
+  const int handle = file.handle;
   // DOS leaves what becomes of a region still locked at the close to SHARE.
   for (int i = 0; i < layer.locked_count; ++i)
     (void)OnRegion(kUnlockRegion, handle, layer.locked[i].offset, layer.locked[i].length);
@@ -400,7 +413,9 @@ bool CloseRecordFile(int handle) {
 }
 
 // DOS tells no file from another by what a handle is open on.
-bool WritesIntoRecordFile(std::FILE* /*out*/, const char* /*filename*/) { return false; }
+// DOS has no cheap way to tell which file standard output is.
+FileIdentity IdentityOfOutput(std::FILE* /*out*/) { return {}; }
+FileIdentity IdentityOfName(const char* /*filename*/) { return {}; }
 
 // As the Windows C runtime reads the same codes: a missing drive is a
 // missing path, and everything from a write-protected disk to a full

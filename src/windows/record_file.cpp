@@ -20,12 +20,6 @@
 namespace kaldor {
 namespace {
 
-// The one file open: whether it was opened for a new record, which a file
-// that keeps no position still takes, and whether it keeps one (a disk
-// file: not a pipe, the console or another device).
-bool opened_for_create = false;
-bool keeps_position = true;
-
 // The system's handle behind the C runtime's, which hands it over as an integer.
 HANDLE SystemHandle(int handle) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(handle));  // NOLINT(performance-no-int-to-ptr)
@@ -114,53 +108,58 @@ bool IsDevice(const wchar_t* name) {
   return is_device;
 }
 
-}  // namespace
-
-int OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
-  // The name as Windows handed it over; one that the run did not get from
-  // the command line is read in the console's code page. No name on the
-  // command line is longer than the command line.
+// The name as Windows handed it over; one that the run did not get from the
+// command line is read in the console's code page. No name on the command
+// line is longer than the command line. Null when it is no text of that
+// code page.
+const wchar_t* WideName(const char* filename) {
   static wchar_t converted[32768];
   const wchar_t* name = WideTextOf(filename);
+  if (name != nullptr) return name;
+  return FromCodePage(filename, ConsoleCodePage(), converted, sizeof converted / sizeof converted[0])
+             ? converted
+             : nullptr;
+}
+
+}  // namespace
+
+// A named pipe is known by its name: an open would connect to its server.
+FileKind LookAtRecordName(const char* filename, FileIdentity* /*identity*/) {
+  const wchar_t* name = WideName(filename);
+  return name != nullptr && IsPipeName(name) ? FileKind::kStream : FileKind::kUnknown;
+}
+
+RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
+  RecordFile file;
+  file.for_create = mode == OpenMode::kCreate;
+  const wchar_t* name = WideName(filename);
   if (name == nullptr) {
-    if (!FromCodePage(filename, ConsoleCodePage(), converted, sizeof converted / sizeof converted[0])) {
-      *failure = OpenFailure::kOther;
-      return -1;
-    }
-    name = converted;
-  }
-  opened_for_create = mode == OpenMode::kCreate;
-  // An update of a named pipe is refused by its name, unopened.
-  if (!opened_for_create && IsPipeName(name)) {
-    *failure = OpenFailure::kNoPosition;
-    return -1;
+    *failure = OpenFailure::kOther;
+    return file;
   }
   // Never _O_TRUNC: the old record stays until the new one is written over it.
-  const int flags = opened_for_create ? _O_WRONLY | _O_CREAT : _O_RDWR;
+  const int flags = file.for_create ? _O_WRONLY | _O_CREAT : _O_RDWR;
   // Ordinary attributes: readable and writable, not read-only.
   const int handle = _wopen(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (handle < 0) {
+    // The console refuses to be opened for reading and writing at once: a
+    // device, known by an open for no access.
     const int error = errno;
-    *failure = !opened_for_create && IsDevice(name) ? OpenFailure::kNoPosition : ClassifyOpenError(error);
-    return -1;
+    *failure = !file.for_create && IsDevice(name) ? OpenFailure::kNoPosition : ClassifyOpenError(error);
+    return file;
   }
-  keeps_position = GetFileType(SystemHandle(handle)) == FILE_TYPE_DISK;
-  // An update of the console or another device has nowhere to write a field at.
-  if (!opened_for_create && !keeps_position) {
-    (void)_close(handle);
-    *failure = OpenFailure::kNoPosition;
-    return -1;
-  }
-  return handle;
+  file.handle = handle;
+  // A disk file keeps a position; a pipe, the console or another device does not.
+  file.kind = GetFileType(SystemHandle(handle)) == FILE_TYPE_DISK ? FileKind::kFile : FileKind::kStream;
+  return file;
 }
 
 // A byte-range lock of the system's, which every other program's reads and
 // writes of those bytes also obey. Another program's lock on any of them
 // fails with ERROR_LOCK_VIOLATION; a device, a pipe or a file system that
 // takes no lock fails otherwise, and is written as ever.
-LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length) {
-  if (!keeps_position) return LockResult::kUnavailable;
-  HANDLE file = SystemHandle(handle);
+LockResult LockRecordBytes(const RecordFile& record, std::int64_t offset, std::int64_t length) {
+  HANDLE file = SystemHandle(record.handle);
   const auto bytes = static_cast<std::uint64_t>(length == kUnbounded ? -1 : length);
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
@@ -171,17 +170,12 @@ LockResult LockRecordBytes(int handle, std::int64_t offset, std::int64_t length)
   return GetLastError() == ERROR_LOCK_VIOLATION ? LockResult::kHeld : LockResult::kUnavailable;
 }
 
-bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::size_t count) {
-  // A pipe or the console keeps no position: a new record goes in whole and
-  // in order; an update has no place to write its fields at.
-  if (!keeps_position) {
-    if (!opened_for_create || offset != 0) return false;
-  } else if (_lseeki64(handle, offset, SEEK_SET) != offset) {
-    return false;
-  }
+bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* bytes, std::size_t count) {
+  // A pipe or the console keeps no position: the bytes go in order.
+  if (file.kind != FileKind::kStream && _lseeki64(file.handle, offset, SEEK_SET) != offset) return false;
   while (count > 0) {
     const unsigned int chunk = count > INT_MAX ? INT_MAX : static_cast<unsigned int>(count);
-    const int written = _write(handle, bytes, chunk);
+    const int written = _write(file.handle, bytes, chunk);
     if (written <= 0) return false;
     bytes += written;
     count -= static_cast<std::size_t>(written);
@@ -189,19 +183,21 @@ bool WriteRecordBytes(int handle, std::int64_t offset, const char* bytes, std::s
   return true;
 }
 
-bool CutRecordFile(int handle, std::int64_t length) {
+// The open does not say how long the file is: the cut asks.
+bool CutRecordFile(const RecordFile& file, std::int64_t length) {
   struct _stati64 status {};
-  if (_fstati64(handle, &status) != 0) return false;
+  if (_fstati64(file.handle, &status) != 0) return false;
   if ((status.st_mode & _S_IFMT) != _S_IFREG || status.st_size <= length) return true;
-  return _chsize_s(handle, length) == 0;
+  return _chsize_s(file.handle, length) == 0;
 }
 
-bool CloseRecordFile(int handle) { return _close(handle) == 0; }
+bool CloseRecordFile(const RecordFile& file) { return _close(file.handle) == 0; }
 
 // Windows would tell by the two files' IDs, at the cost of a call on every
 // run, and has no /dev/stdout that names standard output: a message goes to
 // standard output whatever it is.
-bool WritesIntoRecordFile(std::FILE* /*out*/, const char* /*filename*/) { return false; }
+FileIdentity IdentityOfOutput(std::FILE* /*out*/) { return {}; }
+FileIdentity IdentityOfName(const char* /*filename*/) { return {}; }
 
 // The C runtime reports a sharing or lock violation, a read-only file and a
 // folder's name all as a refused access.
