@@ -9,7 +9,7 @@
 # file names musl's dynamic loader and Scrt1.o, with which -static-pie gives
 # a dynamic PIE that needs the loader, or a program that crashes at start.
 # libstdc++'s own header folders come first, so that the header-only parts
-# of the C++ library (std::array, std::string_view, std::to_chars) build on
+# of the C++ library (std::array, std::string_view, std::initializer_list) build on
 # musl's C headers; libstdc++ asks the C library for __GLIBC_PREREQ, which
 # musl has not. Nothing of libstdc++ is linked: the link runs the C driver.
 #

@@ -6,7 +6,7 @@ namespace kaldor {
 namespace {
 
 bool IsWhiteSpace(unsigned char c) {
-  // The code page's own blanks (0x89 to 0x8D, 0xA0) count as white space too.
+  // The ASCII blanks with bit 7 set (0x89 to 0x8D, 0xA0) count as white space too.
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || (c >= 0x89 && c <= 0x8D) || c == 0xA0;
 }
 
@@ -15,14 +15,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The first two characters of `number` printed as "%02.2d": at least two
 // digits, a minus sign in front of a negative number.
 void PutTwoCharacters(std::int16_t number, char* out) {
-  char digits[8];
+  char digits[12];
   char* end = digits + sizeof digits;
-  char* p = end;
-  unsigned magnitude = number < 0 ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const unsigned magnitude = number < 0 ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+  char* p = DecimalDigitsBefore(end, magnitude);
   if (end - p < 2) *--p = '0';
   if (number < 0) *--p = '-';
   out[0] = p[0];
@@ -30,6 +26,14 @@ void PutTwoCharacters(std::int16_t number, char* out) {
 }
 
 }  // namespace
+
+char* DecimalDigitsBefore(char* end, unsigned number) {
+  do {
+    *--end = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  return end;
+}
 
 char* UpperCaseInPlace(char* value) {
   for (char* p = value; *p != '\0'; ++p) {

@@ -21,6 +21,10 @@ void ConvertText(const FieldRow& row, const char* value, char* out);
 /// Writes the eight bytes MM-DD-YY for a month/day/year `value` to `out`.
 void ConvertDate(const char* value, char* out);
 
+/// Writes the decimal digits of `number` so that they end just before `end`
+/// (room for ten digits); returns where they begin.
+char* DecimalDigitsBefore(char* end, unsigned number);
+
 }  // namespace kaldor
 
 #endif  // KALDOR_FIELD_VALUES_H

@@ -174,14 +174,8 @@ int ReportTheUsage(int argc, char** argv, std::FILE* out) {
     Print(out, "\n");
   }
   for (int i = 1; i < argc; ++i) {
-    // The argument's position in decimal, written from its last digit back.
     char number[16];
-    char* first = number + sizeof number;
-    auto n = static_cast<unsigned>(i);
-    do {
-      *--first = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
+    const char* first = DecimalDigitsBefore(number + sizeof number, static_cast<unsigned>(i));
     Print(out, "Argument ");
     Print(out, {first, static_cast<std::size_t>(number + sizeof number - first)});
     Print(out, " = ");

@@ -39,7 +39,7 @@ TEST(ReadInteger16, SkipsWhiteSpaceTakesOneSignAndWraps) {
       {"- 4", 0},    {"--4", 0},    {"+-4", 0},   {"-", 0},      {"+", 0},
       {"", 0},       {"0x10", 0},
       {"\t\n\v\f\r 9", 9},                  // white space, skipped before the sign only
-      {"\x89\x8a\x8b\x8c\x8d\xa0 5", 5},     // the code page's blanks too
+      {"\x89\x8a\x8b\x8c\x8d\xa0 5", 5},     // the ASCII blanks with bit 7 set too
       {"\x88 5", 0}, {"\x8e" "5", 0},         // but not their neighbours
       {"32767", 32767},   {"32768", -32768},  {"-32768", -32768},
       {"65535", -1},      {"65536", 0},       {"65537", 1},       {"65539", 3},

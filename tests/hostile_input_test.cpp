@@ -8,6 +8,9 @@
 namespace kaldor::testing {
 namespace {
 
+// This file's cases, by a name of their own.
+class HostileInput : public Kaldor {};
+
 // The longest single argument Linux passes: 128 KiB with its zero byte.
 constexpr std::size_t kLongestArgument = 128 * 1024 - 1;
 
@@ -24,7 +27,7 @@ std::string Pattern(std::size_t length) {
   return text;
 }
 
-TEST_F(Kaldor, LongestArgumentIsCutToItsFieldAndEchoedWhole) {
+TEST_F(HostileInput, LongestArgumentIsCutToItsFieldAndEchoedWhole) {
   const std::string value = Pattern(kLongestArgument);
   ChildRun run = Run({"REC.DAT", "C", "4", value, "13", value});
   EXPECT_EQ(run.status, 0);
@@ -40,7 +43,7 @@ TEST_F(Kaldor, LongestArgumentIsCutToItsFieldAndEchoedWhole) {
   EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.") << "a name too long";
 }
 
-TEST_F(Kaldor, DateOfAHundredThousandDigitsWrapsAt16Bits) {
+TEST_F(HostileInput, DateOfAHundredThousandDigitsWrapsAt16Bits) {
   // 10^99999 is a multiple of 2^16, so the month wraps to 0.
   ASSERT_EQ(Run({"REC.DAT", "C", "3", "1" + std::string(99'999, '0') + "/7/1991"}).status, 0);
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(kBlank, 50, "00-07-19"));
@@ -51,7 +54,7 @@ TEST_F(Kaldor, DateOfAHundredThousandDigitsWrapsAt16Bits) {
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(kBlank, 50, "-0-00-00"));
 }
 
-TEST_F(Kaldor, TenThousandPairsLeaveTheLastValueOfEachField) {
+TEST_F(HostileInput, TenThousandPairsLeaveTheLastValueOfEachField) {
   std::vector<std::string> args{"REC.DAT", "C"};
   for (int i = 0; i < 10'000; ++i) {
     const int field = 1 + i % 16;
@@ -70,7 +73,7 @@ TEST_F(Kaldor, TenThousandPairsLeaveTheLastValueOfEachField) {
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), expected);
 }
 
-TEST_F(Kaldor, EveryByteValueIsDataInAValue) {
+TEST_F(HostileInput, EveryByteValueIsDataInAValue) {
   std::string bytes;
   for (int b = 0x01; b <= 0xFF; ++b) bytes.push_back(static_cast<char>(b));
   // 40 bytes a field, four 40-byte fields a run: two runs take all 255.
@@ -93,7 +96,7 @@ TEST_F(Kaldor, EveryByteValueIsDataInAValue) {
   }
 }
 
-TEST_F(Kaldor, EveryByteValueBeforeAFieldNumber) {
+TEST_F(HostileInput, EveryByteValueBeforeAFieldNumber) {
   const std::string before = std::string(312, '.');
   for (int b = 0x01; b <= 0xFF; ++b) {
     const char c = static_cast<char>(b);

@@ -11,6 +11,9 @@
 namespace kaldor::testing {
 namespace {
 
+// This file's cases, by a name of their own.
+class Locks : public Kaldor {};
+
 const std::string kOld = kOldRecord;
 const std::string kSmith = "SMITH" + std::string(25, ' ');
 constexpr std::int64_t kWhole = 0;  // from offset 0 to the end and beyond
@@ -26,7 +29,7 @@ struct LockCase {
   std::string left;  // what REC.DAT holds after it
 };
 
-TEST_F(Kaldor, WritesNothingUnderAnotherProgramsLock) {
+TEST_F(Locks, WritesNothingUnderAnotherProgramsLock) {
   const std::string denied = Console("\nAccess has been denied to file REC.DAT.");
   const std::vector<LockCase> cases = {
       {"write lock on the whole file", kOld, LockKind::kWrite, 0, kWhole, {"U", "1", "smith"}, 3, kOld},
@@ -67,7 +70,7 @@ TEST_F(Kaldor, WritesNothingUnderAnotherProgramsLock) {
   }
 }
 
-TEST_F(Kaldor, WritesOnceTheOtherProgramHasLetGo) {
+TEST_F(Locks, WritesOnceTheOtherProgramHasLetGo) {
   WriteBytes(Path("REC.DAT"), kOld);
   LockHolder holder(Path("REC.DAT"), LockKind::kWrite, 0, kWhole);
   ASSERT_TRUE(holder.Holding());

@@ -20,6 +20,9 @@
 namespace kaldor::testing {
 namespace {
 
+// This file's cases, by a name of their own.
+class NoPosition : public Kaldor {};
+
 using std::chrono::milliseconds;
 
 // Whether a byte arrives on `fd` within `wait`.
@@ -37,7 +40,7 @@ bool LockWhole(int fd, short type) {
   return fcntl(fd, F_SETLK, &lock) == 0;
 }
 
-TEST_F(Kaldor, AnotherProgramsLockOnAFifoOrADeviceStopsNoCreate) {
+TEST_F(NoPosition, AnotherProgramsLockOnAFifoOrADeviceStopsNoCreate) {
   ASSERT_EQ(mkfifo(Path("FIFO").c_str(), 0666), 0);
   // Opened for reading and writing, the FIFO needs no other end; this end
   // holds the read lock and reads the record back.
@@ -97,7 +100,7 @@ class FifoWaiter {
   int said_ = -1;
 };
 
-TEST_F(Kaldor, AnUpdateOfAFifoLetsNoWaitingProgramGoOn) {
+TEST_F(NoPosition, AnUpdateOfAFifoLetsNoWaitingProgramGoOn) {
   ASSERT_EQ(mkfifo(Path("FIFO").c_str(), 0666), 0);
   for (const int flags : {O_RDONLY, O_WRONLY}) {
     const FifoWaiter waiter(Path("FIFO"), flags);
@@ -112,7 +115,7 @@ TEST_F(Kaldor, AnUpdateOfAFifoLetsNoWaitingProgramGoOn) {
   EXPECT_EQ(Run({"FIFO", "U"}).status, 0);
 }
 
-TEST_F(Kaldor, ADeviceTakesANewRecordButNoUpdate) {
+TEST_F(NoPosition, ADeviceTakesANewRecordButNoUpdate) {
   const ChildRun create = Run({"/dev/null", "C", "1", "smith"});
   EXPECT_EQ(create.status, 0);
   const ChildRun update = Run({"/dev/null", "U", "1", "smith"});
@@ -144,7 +147,7 @@ pid_t FirstChild(pid_t pid) {
   return -1;
 }
 
-TEST_F(Kaldor, ATerminalNeverBecomesItsOwn) {
+TEST_F(NoPosition, ATerminalNeverBecomesItsOwn) {
   if (std::getenv("KALDOR_TEST_WRAPPER") != nullptr)
     GTEST_SKIP() << "the wrapper would be the session's leader";
   if (!ProgramIsStatic()) GTEST_SKIP() << "LeakSanitizer, in the dynamic builds, cannot run under strace";
@@ -201,7 +204,7 @@ TEST_F(Kaldor, ATerminalNeverBecomesItsOwn) {
 
 // kaldor /dev/stdout ... > REC.DAT: the record file is standard output, and a
 // failure message there would land in the record.
-TEST_F(Kaldor, NoMessageGoesIntoTheRecordFileItself) {
+TEST_F(NoPosition, NoMessageGoesIntoTheRecordFileItself) {
   const std::string old = kOldRecord;
   // The file size limit cuts the record short; the status tells, and the
   // file holds what the write left.
@@ -239,7 +242,7 @@ TEST_F(Kaldor, NoMessageGoesIntoTheRecordFileItself) {
 
 // kaldor REC.DAT U 99 x >> REC.DAT: standard output appended to the record
 // file. No failure, before the open or of it, puts its message there.
-TEST_F(Kaldor, NoFailureAppendsItsMessageToTheRecordFile) {
+TEST_F(NoPosition, NoFailureAppendsItsMessageToTheRecordFile) {
   const std::string old = kOldRecord;
   const std::string rec = Path("REC.DAT").string();
   const struct {

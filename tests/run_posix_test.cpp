@@ -18,10 +18,13 @@
 namespace kaldor::testing {
 namespace {
 
+// This file's cases, by a name of their own.
+class OnPosix : public Kaldor {};
+
 // A file over 4 GiB (sparse: it takes no room): a build without 64-bit file
 // offsets, as a 32-bit glibc one would be, fails to open it, or writes the
 // record and fails at the cut.
-TEST_F(Kaldor, AFileOverFourGibibytesIsUpdatedAndCut) {
+TEST_F(OnPosix, AFileOverFourGibibytesIsUpdatedAndCut) {
   constexpr off_t kSize = off_t{5} << 30;
   const std::string old = kOldRecord;
   for (const char* mode : {"U", "C"}) {
@@ -41,7 +44,7 @@ TEST_F(Kaldor, AFileOverFourGibibytesIsUpdatedAndCut) {
   }
 }
 
-TEST_F(Kaldor, NewFileGetsOrdinaryAttributes) {
+TEST_F(OnPosix, NewFileGetsOrdinaryAttributes) {
   ASSERT_EQ(Run({"REC.DAT", "C"}).status, 0);
   struct stat info {};
   ASSERT_EQ(stat(Path("REC.DAT").c_str(), &info), 0);
@@ -50,7 +53,7 @@ TEST_F(Kaldor, NewFileGetsOrdinaryAttributes) {
   EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
-TEST_F(Kaldor, PathThatCannotNameAFileIsTheThirdMessage) {
+TEST_F(OnPosix, PathThatCannotNameAFileIsTheThirdMessage) {
   WriteBytes(Path("PLAIN"), "kept");
   fs::create_directory(Path("FOLDER"));
   fs::create_symlink("LOOP", Path("LOOP"));
@@ -71,7 +74,7 @@ TEST_F(Kaldor, PathThatCannotNameAFileIsTheThirdMessage) {
   EXPECT_EQ(names, (std::set<std::string>{"FOLDER", "LOOP", "PLAIN"})) << "nothing created";
 }
 
-TEST_F(Kaldor, RefusedAccessIsReported) {
+TEST_F(OnPosix, RefusedAccessIsReported) {
   const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   const fs::perms enter = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   WriteBytes(Path("RO.DAT"), "kept");
@@ -80,7 +83,11 @@ TEST_F(Kaldor, RefusedAccessIsReported) {
   fs::permissions(Path("LOCKED"), read_only | enter);
   std::vector<std::string> prefix;
   if (geteuid() == 0) {  // root is never refused: run as an unprivileged user
-    prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    // A folder of its own for what a wrapper (valgrind) keeps, whatever TMPDIR is.
+    fs::create_directory(Path("tmp"));
+    ASSERT_EQ(chown(Path("tmp").c_str(), 65534, 65534), 0);
+    prefix = {"setpriv",        "--reuid=65534", "--regid=65534",
+              "--clear-groups", "env",           "TMPDIR=" + Path("tmp").string()};
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     // The build tree may lie where that user cannot reach; a copy here it can.
     fs::copy_file(program_, Path("kaldor"));
@@ -96,7 +103,7 @@ TEST_F(Kaldor, RefusedAccessIsReported) {
   EXPECT_TRUE(fs::is_empty(Path("LOCKED")));
 }
 
-TEST_F(Kaldor, FailedWriteIsReportedNotHiddenAsSuccess) {
+TEST_F(OnPosix, FailedWriteIsReportedNotHiddenAsSuccess) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"/dev/full", "C"}, {"/dev/full", "U", "1", "smith"}, {"/dev/full", "c", "16", "F"}}) {
     const ChildRun run = Run(args);
@@ -106,7 +113,7 @@ TEST_F(Kaldor, FailedWriteIsReportedNotHiddenAsSuccess) {
   EXPECT_EQ(Run({"/dev/full", "U"}).status, 0) << "nothing to write, nothing failed";
 }
 
-TEST_F(Kaldor, CallerThatStoppedReadingStillGetsTheStatus) {
+TEST_F(OnPosix, CallerThatStoppedReadingStillGetsTheStatus) {
   // Standard output is a pipe whose reader has gone, as in `kaldor ... | true`.
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);
@@ -137,7 +144,7 @@ std::string Drain(int read_end) {
   return bytes;
 }
 
-TEST_F(Kaldor, FifoIsNeverWaitedForAndADeviceNeverCut) {
+TEST_F(OnPosix, FifoIsNeverWaitedForAndADeviceNeverCut) {
   ASSERT_EQ(mkfifo(Path("FIFO").c_str(), 0666), 0);
   // A hang would show as timeout's status, 124.
   const auto timed = [this](const std::vector<std::string>& args) {
@@ -162,7 +169,7 @@ TEST_F(Kaldor, FifoIsNeverWaitedForAndADeviceNeverCut) {
   EXPECT_EQ(device.out, "");
 }
 
-TEST_F(Kaldor, HelpOrVersionThatCannotBeShownIsAFailedWrite) {
+TEST_F(OnPosix, HelpOrVersionThatCannotBeShownIsAFailedWrite) {
   for (const char* option : {"--help", "--version"}) {
     const int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
@@ -177,7 +184,7 @@ TEST_F(Kaldor, HelpOrVersionThatCannotBeShownIsAFailedWrite) {
 // kaldor /dev/stdout C 1 smith | od -c: the pipe's reader gets records, and
 // never a message in their place: an update has nowhere to write, and says
 // so by its status alone.
-TEST_F(Kaldor, StandardOutputThatIsAPipeGetsTheRecord) {
+TEST_F(OnPosix, StandardOutputThatIsAPipeGetsTheRecord) {
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);
   const ChildRun create = RunChildInto(Command({"/dev/stdout", "C", "1", "smith"}), dir_, pipe_ends[1]);

@@ -13,7 +13,10 @@
 namespace kaldor::testing {
 namespace {
 
-TEST_F(Kaldor, CreateWithoutPairsWritesTheBlankRecord) {
+// This file's cases, by a name of their own.
+class EndToEnd : public Kaldor {};
+
+TEST_F(EndToEnd, CreateWithoutPairsWritesTheBlankRecord) {
   WriteBytes(Path("OLD.DAT"), std::string(1000, 'x'));
   WriteBytes(Path("SHORT.DAT"), std::string(10, 'x'));
   for (const char* name : {"REC.DAT", "OLD.DAT", "SHORT.DAT"}) {
@@ -24,7 +27,7 @@ TEST_F(Kaldor, CreateWithoutPairsWritesTheBlankRecord) {
   }
 }
 
-TEST_F(Kaldor, CreateFillsEachFieldAtItsOffset) {
+TEST_F(EndToEnd, CreateFillsEachFieldAtItsOffset) {
   const ChildRun run =
       Run({"REC.DAT", "create", "1", "smith", "2",  "jones", "3",  "4/7/91", "4",  "main street", "5", "abcd",
            "6",       "50%",    "7", "%s%n",  "11", "x",     "15", "a\nb",   "16", "zzz"});
@@ -43,7 +46,7 @@ TEST_F(Kaldor, CreateFillsEachFieldAtItsOffset) {
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), expected);
 }
 
-TEST_F(Kaldor, UpdateChangesOnlyTheNamedFields) {
+TEST_F(EndToEnd, UpdateChangesOnlyTheNamedFields) {
   const std::string before(400, '.');  // longer than a record: the tail stays too
   WriteBytes(Path("REC.DAT"), before);
   const ChildRun run = Run({"REC.DAT", "u", "1", "smith", "3", "4/7/91", "15", "long value", "16", "x"});
@@ -55,20 +58,20 @@ TEST_F(Kaldor, UpdateChangesOnlyTheNamedFields) {
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), expected);
 }
 
-TEST_F(Kaldor, UpdateWithoutPairsLeavesTheFileAsItWas) {
+TEST_F(EndToEnd, UpdateWithoutPairsLeavesTheFileAsItWas) {
   WriteBytes(Path("REC.DAT"), "short");
   EXPECT_EQ(Run({"REC.DAT", "Update"}).status, 0);
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "short");
 }
 
-TEST_F(Kaldor, UpdateBeyondTheEndOfAShortFileExtendsIt) {
+TEST_F(EndToEnd, UpdateBeyondTheEndOfAShortFileExtendsIt) {
   WriteBytes(Path("REC.DAT"), "0123456789");
   EXPECT_EQ(Run({"REC.DAT", "U", "2", "jones"}).status, 0);
   EXPECT_EQ(ReadBytes(Path("REC.DAT")),
             "0123456789" + std::string(20, '\0') + "JONES" + std::string(15, ' '));
 }
 
-TEST_F(Kaldor, LaterPairWinsAndFieldNumbersWrapAt16Bits) {
+TEST_F(EndToEnd, LaterPairWinsAndFieldNumbersWrapAt16Bits) {
   EXPECT_EQ(Run({"REC.DAT", "C", "1", "smith", "1", "jones", "65539", "12/25/03", " +2", "x"}).status, 0);
   std::string expected = Overlaid(kBlank, 0, "JONES");
   expected = Overlaid(expected, 30, "X");
@@ -78,7 +81,7 @@ TEST_F(Kaldor, LaterPairWinsAndFieldNumbersWrapAt16Bits) {
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(expected, 0, "LAST "));
 }
 
-TEST_F(Kaldor, WrongArgumentCountPrintsUsageAndEchoesArguments) {
+TEST_F(EndToEnd, WrongArgumentCountPrintsUsageAndEchoesArguments) {
   WriteBytes(Path("REC.DAT"), "kept");
   const struct {
     std::vector<std::string> args;
@@ -101,7 +104,7 @@ TEST_F(Kaldor, WrongArgumentCountPrintsUsageAndEchoesArguments) {
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
 }
 
-TEST_F(Kaldor, VersionAndHelpAreTheOnlyArgument) {
+TEST_F(EndToEnd, VersionAndHelpAreTheOnlyArgument) {
   const struct {
     std::vector<std::string> args;
     int status;
@@ -129,7 +132,7 @@ TEST_F(Kaldor, VersionAndHelpAreTheOnlyArgument) {
 // --help is enough to work from: the synopsis, the modes, every field with
 // its offset and width as the record has them, and every status, on one
 // screen of 24 lines of 79 columns.
-TEST_F(Kaldor, HelpFitsAScreenAndTellsTheFieldsAndStatuses) {
+TEST_F(EndToEnd, HelpFitsAScreenAndTellsTheFieldsAndStatuses) {
   const ChildRun run = Run({"--help"});
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> lines;
@@ -175,7 +178,7 @@ TEST_F(Kaldor, HelpFitsAScreenAndTellsTheFieldsAndStatuses) {
 #endif
 }
 
-TEST_F(Kaldor, BadModeIsReportedBeforeTheFileIsTouched) {
+TEST_F(EndToEnd, BadModeIsReportedBeforeTheFileIsTouched) {
   WriteBytes(Path("REC.DAT"), "kept");
   const struct {
     std::string mode;
@@ -193,7 +196,7 @@ TEST_F(Kaldor, BadModeIsReportedBeforeTheFileIsTouched) {
   EXPECT_FALSE(fs::exists(Path("NOFILE.DAT")));
 }
 
-TEST_F(Kaldor, FieldNumberWithoutAFieldStopsTheRunBeforeTheFileIsTouched) {
+TEST_F(EndToEnd, FieldNumberWithoutAFieldStopsTheRunBeforeTheFileIsTouched) {
   WriteBytes(Path("REC.DAT"), "kept");
   for (const char* number : {"0", "17", "abc", "-1", "65536", " 99x", ""}) {
     for (const char* mode : {"C", "U"}) {
@@ -208,7 +211,7 @@ TEST_F(Kaldor, FieldNumberWithoutAFieldStopsTheRunBeforeTheFileIsTouched) {
   EXPECT_FALSE(fs::exists(Path("NEW.DAT")));
 }
 
-TEST_F(Kaldor, MissingFileOrFolderIsReported) {
+TEST_F(EndToEnd, MissingFileOrFolderIsReported) {
   const struct {
     std::vector<std::string> args;
     std::string message;

@@ -11,6 +11,9 @@
 namespace kaldor::testing {
 namespace {
 
+// This file's cases, by a name of their own.
+class OnWindows : public Kaldor {};
+
 // The code-page cases are written in code page 437, the OEM code page of an
 // English Windows and of wine; a process with no console has it.
 constexpr unsigned kCasesCodePage = 437;
@@ -21,7 +24,7 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
-TEST_F(Kaldor, ConsoleLinesEndWithCarriageReturnAndLineFeed) {
+TEST_F(OnWindows, ConsoleLinesEndWithCarriageReturnAndLineFeed) {
   const ChildRun usage = Run({"REC.DAT"});
   EXPECT_EQ(usage.status, 1);
   const std::string head = "\r\nIncorrect syntax on call.  The correct syntax is:               \r\n";
@@ -49,7 +52,7 @@ TEST_F(Kaldor, ConsoleLinesEndWithCarriageReturnAndLineFeed) {
   }
 }
 
-TEST_F(Kaldor, ArgumentsReachTheProgramAsTyped) {
+TEST_F(OnWindows, ArgumentsReachTheProgramAsTyped) {
   WriteBytes(Path("REC.DAT"), "kept");
   // No wildcard is expanded, and quotes and backslashes arrive as sent.
   const ChildRun run = Run({"*.DAT", "a b\\\"c\\", "%1"});
@@ -60,7 +63,7 @@ TEST_F(Kaldor, ArgumentsReachTheProgramAsTyped) {
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(kBlank, 0, "*.DAT"));
 }
 
-TEST_F(Kaldor, RecordFileIsNeverTranslated) {
+TEST_F(OnWindows, RecordFileIsNeverTranslated) {
   ASSERT_EQ(Run({"REC.DAT", "C", "1", "a\nb", "15", "\n\n\n\n\n"}).status, 0);
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(Overlaid(kBlank, 0, "A\nB"), 307, "\n\n\n\n"));
   ASSERT_EQ(Run({"REC.DAT", "U", "2", "\r\n"}).status, 0);
@@ -70,7 +73,7 @@ TEST_F(Kaldor, RecordFileIsNeverTranslated) {
 
 // The C runtime reports a missing folder on the way as a missing file, and
 // refuses a folder's name as it refuses a read-only file.
-TEST_F(Kaldor, FailedOpenIsReportedAsTheRuntimeClassifiesIt) {
+TEST_F(OnWindows, FailedOpenIsReportedAsTheRuntimeClassifiesIt) {
   WriteBytes(Path("PLAIN"), "kept");
   fs::create_directory(Path("FOLDER"));
   const struct {
@@ -90,7 +93,7 @@ TEST_F(Kaldor, FailedOpenIsReportedAsTheRuntimeClassifiesIt) {
   EXPECT_EQ(ReadBytes(Path("PLAIN")), "kept");
 }
 
-TEST_F(Kaldor, FileOpenedWithoutSharingIsRefused) {
+TEST_F(OnWindows, FileOpenedWithoutSharingIsRefused) {
   WriteBytes(Path("REC.DAT"), "kept");
   const HANDLE held = CreateFileA(Path("REC.DAT").string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -104,7 +107,7 @@ TEST_F(Kaldor, FileOpenedWithoutSharingIsRefused) {
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
 }
 
-TEST_F(Kaldor, FailedWriteIsReportedNotHiddenAsSuccess) {
+TEST_F(OnWindows, FailedWriteIsReportedNotHiddenAsSuccess) {
   // Wine shows the host's full device on drive Z:; Windows has no such device.
   const std::string full = "Z:\\dev\\full";
   const HANDLE device = CreateFileA(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -118,7 +121,7 @@ TEST_F(Kaldor, FailedWriteIsReportedNotHiddenAsSuccess) {
   }
 }
 
-TEST_F(Kaldor, NamedPipeGetsANewRecordAndNoUpdate) {
+TEST_F(OnWindows, NamedPipeGetsANewRecordAndNoUpdate) {
   const std::string name = "\\\\.\\pipe\\kaldor-test-" + std::to_string(GetCurrentProcessId());
   // A new instance for each run, with room for a whole record, read once
   // the run has ended.
@@ -172,7 +175,7 @@ std::vector<std::string> Spellings(const std::string& rest, bool literal) {
 
 // An update of a named pipe opens nothing: a server waiting for a client
 // keeps waiting, whichever way its pipe runs and however its name is spelt.
-TEST_F(Kaldor, AnUpdateOfANamedPipeConnectsToNoServer) {
+TEST_F(OnWindows, AnUpdateOfANamedPipeConnectsToNoServer) {
   for (const DWORD access : {DWORD{PIPE_ACCESS_DUPLEX}, DWORD{PIPE_ACCESS_INBOUND}}) {
     const std::string base =
         "kaldor-update-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(access);
@@ -219,7 +222,7 @@ TEST_F(Kaldor, AnUpdateOfANamedPipeConnectsToNoServer) {
 // The same spellings of a plain file are the file: written. A share's root
 // is as high as `..` climbs, so \\SERVER\share\..\pipe\R.DAT is a file on the
 // share, not a pipe: its open is tried (and fails here, with no such server).
-TEST_F(Kaldor, SpellingsOfAFileAreTheFile) {
+TEST_F(OnWindows, SpellingsOfAFileAreTheFile) {
   const std::string folder = fs::absolute(dir_).string();
   for (const bool literal : {false, true}) {
     for (const std::string& spelling : Spellings(folder + "\\R.DAT", literal)) {
@@ -243,7 +246,7 @@ TEST_F(Kaldor, SpellingsOfAFileAreTheFile) {
 
 // One rule on every system: a device takes a new record, and an update of
 // one has nowhere to write a field at.
-TEST_F(Kaldor, AnUpdateOfADeviceIsAFailedWrite) {
+TEST_F(OnWindows, AnUpdateOfADeviceIsAFailedWrite) {
   // The console's names open only where there is a console (under CTest and
   // wine there is none: there they cannot be opened at all, status 3).
   std::vector<std::string> devices = {"NUL"};
@@ -264,7 +267,7 @@ TEST_F(Kaldor, AnUpdateOfADeviceIsAFailedWrite) {
 
 // A lock on a device or a pipe is no lock on a record: another program's
 // stops no create of one.
-TEST_F(Kaldor, AnotherProgramsLockOnADeviceStopsNoCreate) {
+TEST_F(OnWindows, AnotherProgramsLockOnADeviceStopsNoCreate) {
   LockHolder holder("NUL", LockKind::kWrite, 0, 0);
   if (!holder.Holding()) GTEST_SKIP() << "NUL takes no lock here";
   const ChildRun run = Run({"NUL", "C", "1", "smith"});
@@ -274,7 +277,7 @@ TEST_F(Kaldor, AnotherProgramsLockOnADeviceStopsNoCreate) {
 
 // The whole point of the console's code page: a batch file saved in it hands
 // kaldor its own bytes, and they are what the record holds and the echo shows.
-TEST_F(Kaldor, BatchFileInTheConsoleCodePageStoresItsOwnBytes) {
+TEST_F(OnWindows, BatchFileInTheConsoleCodePageStoresItsOwnBytes) {
   if (ConsoleCodePage() != kCasesCodePage) GTEST_SKIP() << "the console's code page is " << ConsoleCodePage();
   fs::copy_file(Wide(program_), Path("kaldor.exe"));
   std::string high;  // every byte from 0x80 up: letters, signs and box lines
@@ -304,7 +307,7 @@ TEST_F(Kaldor, BatchFileInTheConsoleCodePageStoresItsOwnBytes) {
   EXPECT_EQ(ReadBytes(Path("CP.DAT")), expected);
 }
 
-TEST_F(Kaldor, CharacterOutsideTheCodePageBecomesItsDefaultCharacter) {
+TEST_F(OnWindows, CharacterOutsideTheCodePageBecomesItsDefaultCharacter) {
   if (ConsoleCodePage() != kCasesCodePage) GTEST_SKIP() << "the console's code page is " << ConsoleCodePage();
   const std::wstring exe = Wide(program_);
   ChildRun run =
@@ -329,7 +332,7 @@ TEST_F(Kaldor, CharacterOutsideTheCodePageBecomesItsDefaultCharacter) {
 // whatever the console's code page lacks: a letter it has no byte for would
 // become `?`, which can make a prefix (\\?\\, \\??\\) of a name. The echo and
 // the messages show the name in the code page.
-TEST_F(Kaldor, TheFileNamedIsTheFileWritten) {
+TEST_F(OnWindows, TheFileNamedIsTheFileWritten) {
   if (ConsoleCodePage() != kCasesCodePage) GTEST_SKIP() << "the console's code page is " << ConsoleCodePage();
   const std::wstring exe = Wide(program_);
   const std::wstring folder = fs::absolute(dir_).wstring();
@@ -362,7 +365,7 @@ TEST_F(Kaldor, TheFileNamedIsTheFileWritten) {
   }
 }
 
-TEST_F(Kaldor, NameInTheCodePageIsOpenedUnderThatName) {
+TEST_F(OnWindows, NameInTheCodePageIsOpenedUnderThatName) {
   if (ConsoleCodePage() != kCasesCodePage) GTEST_SKIP() << "the console's code page is " << ConsoleCodePage();
   const std::string name = "\xEA\xE4.DAT";  // ΩΣ.DAT: letters that the ANSI code page lacks
   ChildRun run = Run({name, "U", "1", "smith"});

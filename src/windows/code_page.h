@@ -2,8 +2,8 @@
 // line in UTF-16; the record holds the bytes of the console's code page (437,
 // 850 and their kin), as the tool always stored them and as the programs
 // that read the record expect.
-#ifndef KALDOR_CODE_PAGE_WINDOWS_H
-#define KALDOR_CODE_PAGE_WINDOWS_H
+#ifndef KALDOR_WINDOWS_CODE_PAGE_H
+#define KALDOR_WINDOWS_CODE_PAGE_H
 
 #include <cstddef>
 
@@ -35,4 +35,4 @@ const wchar_t* WideTextOf(const char* argument);
 
 }  // namespace kaldor
 
-#endif  // KALDOR_CODE_PAGE_WINDOWS_H
+#endif  // KALDOR_WINDOWS_CODE_PAGE_H

@@ -158,13 +158,13 @@ RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* fail
 // writes of those bytes also obey. Another program's lock on any of them
 // fails with ERROR_LOCK_VIOLATION; a device, a pipe or a file system that
 // takes no lock fails otherwise, and is written as ever.
-LockResult LockRecordBytes(const RecordFile& record, std::int64_t offset, std::int64_t length) {
-  HANDLE file = SystemHandle(record.handle);
+LockResult LockRecordBytes(const RecordFile& file, std::int64_t offset, std::int64_t length) {
+  HANDLE system = SystemHandle(file.handle);
   const auto bytes = static_cast<std::uint64_t>(length == kUnbounded ? -1 : length);
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
-  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, static_cast<DWORD>(bytes),
+  if (LockFileEx(system, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, static_cast<DWORD>(bytes),
                  static_cast<DWORD>(bytes >> 32), &at))
     return LockResult::kLocked;
   return GetLastError() == ERROR_LOCK_VIOLATION ? LockResult::kHeld : LockResult::kUnavailable;
