@@ -1,15 +1,27 @@
-# The line of packaging/targets whose field `column` (0: CMake's name for the
-# processor, 1: the Debian architecture) is `value`, as the list of its
-# fields in `out`; empty when the table has no such line.
-function(kaldor_target_line column value out)
+# The line of packaging/targets of kind `kind` whose column `column` is
+# `value`: each of its columns, by the name that the table's header line
+# gives it, in the variable `prefix`_NAME (`prefix`_deb, `prefix`_musl, ...).
+# `prefix`_FOUND says whether there is such a line.
+function(kaldor_target kind column value prefix)
   file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../packaging/targets rows REGEX "^[^#]")
-  set(line "")
+  list(POP_FRONT rows header)
+  string(REGEX REPLACE "[ \t]+" ";" names "${header}")
+  list(FIND names kind kind_at)
+  list(FIND names ${column} column_at)
+  if(column_at LESS 0)
+    message(FATAL_ERROR "packaging/targets has no column ${column}")
+  endif()
+  set(${prefix}_FOUND FALSE PARENT_SCOPE)
   foreach(row IN LISTS rows)
     string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
-    list(GET fields ${column} key)
-    if(key STREQUAL "${value}")
-      set(line ${fields})
+    list(GET fields ${kind_at} row_kind)
+    list(GET fields ${column_at} key)
+    if(row_kind STREQUAL "${kind}" AND key STREQUAL "${value}")
+      set(${prefix}_FOUND TRUE PARENT_SCOPE)
+      foreach(name field IN ZIP_LISTS names fields)
+        set(${prefix}_${name} ${field} PARENT_SCOPE)
+      endforeach()
+      return()
     endif()
   endforeach()
-  set(${out} "${line}" PARENT_SCOPE)
 endfunction()

@@ -179,13 +179,13 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define debug_package %{nil}
 # The architecture of the target, not of the machine that builds it, as the
 # table of targets names it for Debian, for RPM and for the tarball.
 include(${PROJECT_SOURCE_DIR}/cmake/targets.cmake)
-kaldor_target_line(0 ${CMAKE_SYSTEM_PROCESSOR} _kaldor_line)
+kaldor_target(linux processor ${CMAKE_SYSTEM_PROCESSOR} _kaldor)
 set(_kaldor_tarball ${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
-if(_kaldor_line)
-  list(GET _kaldor_line 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-  list(GET _kaldor_line 2 CPACK_RPM_PACKAGE_ARCHITECTURE)
-  list(GET _kaldor_line 3 _kaldor_tarball)
+if(_kaldor_FOUND)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${_kaldor_deb})
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${_kaldor_rpm})
+  set(_kaldor_tarball ${_kaldor_release})
 endif()
 set(CPACK_SYSTEM_NAME linux-${_kaldor_tarball})
 # The .deb always (CPack makes it itself); the .rpm where rpmbuild is, as
