@@ -108,10 +108,11 @@ void KeepRunningIfTheReaderLeaves() {
 // failed before its open, or whose open was refused). A terminal is read by
 // a person, never taken for a record. Asked only before a failure's message,
 // so a run that succeeds pays nothing for it.
-bool WritesIntoTheRecord(std::FILE* out, const char* filename, const FileIdentity& record) {
+bool WritesIntoTheRecord(std::FILE* out, const char* filename, const FileIdentity* record) {
   const FileIdentity output = IdentityOfOutput(out);
   if (!output.known || output.terminal) return false;
-  return SameFile(output, record) || (filename != nullptr && SameFile(output, IdentityOfName(filename)));
+  return (record != nullptr && SameFile(output, *record)) ||
+         (filename != nullptr && SameFile(output, IdentityOfName(filename)));
 }
 
 // Writes the pieces of a message into `out` and ends the run with `status`,
@@ -122,7 +123,7 @@ bool WritesIntoTheRecord(std::FILE* out, const char* filename, const FileIdentit
 // the output's buffer, so a message shorter than it leaves in one write. The
 // status already tells of the failure when the text itself cannot go out.
 int Report(std::FILE* out, const char* filename, std::initializer_list<std::string_view> pieces, int status,
-           const FileIdentity& record = {}) {
+           const FileIdentity* record = nullptr) {
   if (WritesIntoTheRecord(out, filename, record)) return status;
   KeepRunningIfTheReaderLeaves();
   for (std::string_view piece : pieces) Print(out, piece);
@@ -145,7 +146,7 @@ int Answer(std::string_view option, std::FILE* out) {
 // FIFO, a device): it has no place to write a field at. An update with no
 // field has nothing to write there, and nothing failed.
 int ReportNoPosition(std::FILE* out, const char* filename, bool anything_to_write,
-                     const FileIdentity& record) {
+                     const FileIdentity* record) {
   if (!anything_to_write) return kDone;
   return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed,
                 record);
@@ -159,7 +160,7 @@ int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filenam
     case OpenFailure::kAccessDenied:
       return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
     case OpenFailure::kNoPosition:
-      return ReportNoPosition(out, filename, anything_to_write, {});
+      return ReportNoPosition(out, filename, anything_to_write, nullptr);
     case OpenFailure::kOther:
       break;
   }
@@ -167,7 +168,7 @@ int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filenam
 }
 
 int ReportTheUsage(int argc, char** argv, std::FILE* out) {
-  if (argc >= 2 && WritesIntoTheRecord(out, argv[1], {})) return kUsage;
+  if (argc >= 2 && WritesIntoTheRecord(out, argv[1], nullptr)) return kUsage;
   KeepRunningIfTheReaderLeaves();
   for (std::string_view line : kUsageLines) {
     Print(out, line);
@@ -296,7 +297,7 @@ int Run(int argc, char** argv, std::FILE* out) {
   if (!create) {
     FileIdentity looked;
     if (LookAtRecordName(filename, &looked) == FileKind::kStream)
-      return ReportNoPosition(out, filename, anything_to_write, looked);
+      return ReportNoPosition(out, filename, anything_to_write, &looked);
   }
   OpenFailure failure = OpenFailure::kOther;
   const RecordFile file = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
@@ -304,20 +305,20 @@ int Run(int argc, char** argv, std::FILE* out) {
   // What was opened decides, whatever the name has come to mean since.
   if (!create && file.kind == FileKind::kStream) {
     (void)CloseRecordFile(file);
-    return ReportNoPosition(out, filename, anything_to_write, file.identity);
+    return ReportNoPosition(out, filename, anything_to_write, &file.identity);
   }
   if (!LockTheBytesToWrite(file, named)) {
     // Refused as the system refuses a file that another program holds; the
     // locks already taken go with the close.
     (void)CloseRecordFile(file);
     return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed,
-                  file.identity);
+                  &file.identity);
   }
   const bool wrote = WriteTheFields(file, record, named);
   const bool closed = CloseRecordFile(file);
   if (!wrote || !closed) {
     return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed,
-                  file.identity);
+                  &file.identity);
   }
   return kDone;
 }
