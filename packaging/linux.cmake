@@ -13,17 +13,30 @@ function(kaldor_gzip output input)
 endfunction()
 kaldor_gzip(${PROJECT_BINARY_DIR}/kaldor.1.gz ${PROJECT_BINARY_DIR}/kaldor.1)
 install(FILES ${PROJECT_BINARY_DIR}/kaldor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
-# Each shell's completion, where that shell looks for it under the prefix.
+# Each shell's completion, where that shell looks for it under the prefix:
+# bash's and fish's folders are the same for every kind of install; zsh's
+# is Debian's own in the .deb, and site-functions (Fedora's, and zsh's own
+# under any other prefix) elsewhere.
 install(FILES ${PROJECT_SOURCE_DIR}/completions/kaldor.bash DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
         RENAME kaldor COMPONENT program)
-install(FILES ${PROJECT_SOURCE_DIR}/completions/_kaldor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions
-        COMPONENT program)
 install(FILES ${PROJECT_SOURCE_DIR}/completions/kaldor.fish
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d COMPONENT program)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${KALDOR_DOCUMENTS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
-install(FILES ${KALDOR_GUIDES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT docs)
-install(FILES ${KALDOR_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT docs)
-
+install(FILES ${PROJECT_SOURCE_DIR}/completions/_kaldor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/site-functions
+        COMPONENT zsh)
+# The examples, in every kind of package: the shell jobs keep their run bit.
+foreach(example ${KALDOR_EXAMPLES})
+  if(example MATCHES "\\.sh$")
+    install(PROGRAMS ${example} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT examples)
+  else()
+    install(FILES ${example} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT examples)
+  endif()
+endforeach()
+# The readme, the changelog and the guides as they are: a plain install, the
+# tarballs and the .rpm (the .deb has its own, below).
+install(FILES ${KALDOR_DOCUMENTS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
+install(FILES ${KALDOR_GUIDES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT documents)
+# The licence beside them in a plain install and the tarballs.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
 
 # Debian's documentation files: copyright in the machine-readable format,
 # from LICENSE (MIT is "Expat" there); the upstream changelog; and, since the
@@ -45,7 +58,7 @@ Copyright: ${_kaldor_copyright}
 License: Expat
 ${_kaldor_license_text}
 ")
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${KALDOR_PACKAGE_REVISION})
 set(KALDOR_DEB_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
 configure_file(changelog.Debian.in changelog.Debian @ONLY)
 set(_kaldor_static_reason "# kaldor is linked statically on purpose: a run then starts with no dynamic
@@ -118,7 +131,8 @@ add_custom_target(deb_documents ALL DEPENDS ${_kaldor_deb_outputs})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
               ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${KALDOR_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/completions/_kaldor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions
+        COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME kaldor COMPONENT debian EXCLUDE_FROM_ALL)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -130,14 +144,12 @@ if(NOT KALDOR_LINKED_STATIC)
 endif()
 
 # The RPM, as Fedora and SUSE have a package: the licence marked %license in
-# share/licenses, the docs marked %doc, a %changelog, no debuginfo, no
-# build-id links, not relocatable, nothing required but rpmlib's features.
+# share/licenses (rpm takes what lies in share/doc for documentation by
+# itself), a %changelog, no debuginfo, no build-id links, not relocatable,
+# nothing required but rpmlib's features.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/kaldor COMPONENT rpm
         EXCLUDE_FROM_ALL)
-install(FILES ${KALDOR_DOCUMENTS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT rpm EXCLUDE_FROM_ALL)
-install(FILES ${KALDOR_GUIDES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT rpm EXCLUDE_FROM_ALL)
-install(FILES ${KALDOR_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT rpm EXCLUDE_FROM_ALL)
-set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_RELEASE ${KALDOR_PACKAGE_REVISION})
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_SUMMARY "Write values into the fields of a 312-byte record file")
@@ -146,12 +158,9 @@ set(CPACK_RPM_PACKAGE_AUTOREQPROV OFF)
 set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                                       WORLD_EXECUTE)
 # The folders that the system's filesystem package owns.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses)
-set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/kaldor/LICENSE" "%doc /usr/share/doc/kaldor/README.md"
-                            "%doc /usr/share/doc/kaldor/CHANGELOG.md")
-foreach(guide ${KALDOR_GUIDE_NAMES})
-  list(APPEND CPACK_RPM_USER_FILELIST "%doc /usr/share/doc/kaldor/doc/${guide}.md")
-endforeach()
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses
+                                                 /usr/share/zsh /usr/share/zsh/site-functions)
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/kaldor/LICENSE")
 # The date as rpmbuild reads it, in English whatever the locale:
 # "Thu, 24 Dec 2026 00:00:00 +0000" is "Thu Dec 24 2026".
 string(REGEX REPLACE "^([A-Za-z]+), ([0-9]+) ([A-Za-z]+) ([0-9]+) .*" "\\1 \\3 \\2 \\4" _kaldor_rpm_date
