@@ -1,6 +1,7 @@
 @ECHO OFF
 REM DOSJOB.BAT: puts a name and a date into the record of REC.DAT, then
-REM runs NEXTPROG. Where there is no REC.DAT, a blank record is made first.
+REM runs NEXTPROG, which stands for the program that reads the record (put
+REM its name there). Where there is no REC.DAT, a blank record is made first.
 REM IF ERRORLEVEL n is true for status n and every higher one, so the
 REM highest comes first. ECHO. ends the line of the message, which KALDOR
 REM leaves open.

@@ -1,5 +1,6 @@
 @ECHO OFF
-REM JOB.BAT: a new record in REC.DAT, handed to NEXTPROG. IF ERRORLEVEL n is
+REM JOB.BAT: a new record in REC.DAT, handed to NEXTPROG, which stands for
+REM the program that reads the record (put its name there). IF ERRORLEVEL n is
 REM true for status n and every higher one, so the highest comes first.
 REM ECHO. ends the line of kaldor's message, which it leaves open.
 kaldor.exe REC.DAT C 1 smith 3 4/7/91 4 "main street"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # job.sh NAME: puts NAME and today's date into REC.DAT's record, then hands
-# the record to nextprog. Every status is tested; the job ends non-zero when
+# the record to nextprog, which stands for the program that reads the record
+# (put its name there). Every status is tested; the job ends non-zero when
 # the record was not written. `echo` ends the message's line, which kaldor
 # leaves open.
 name=${1:?usage: job.sh NAME}
