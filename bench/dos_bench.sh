@@ -5,7 +5,8 @@
 # batch of RUNS calls is one DOSBox run, and a batch of RUNS empty lines is
 # taken off each, so that DOSBox's own start counts for neither. The ratio is
 # the median of ROUNDS interleaved rounds. A second KALDOR.EXE (another
-# version) is measured in the same rounds. It measures; it asserts nothing.
+# version, named by KALDOR_BENCH_OTHER_NAME) is measured in the same rounds.
+# It measures; it asserts nothing.
 #
 # With KALDOR_DOS_COUNTER=COUNT21.COM (the tests' program that counts INT 21h
 # calls), it also counts the DOS calls of each kind of run below, in one
@@ -57,7 +58,7 @@ if ((rounds > 0)); then
   ratios=$(
     printf 'KALDOR.EXE, typical update: %.2fx FLOOR.COM (median of %d rounds of %d runs)\n' \
       "$(printf '%s\n' "${kaldor_ratio[@]}" | median)" "$rounds" "$runs"
-    [ -z "$other" ] || printf 'the other KALDOR.EXE:        %.2fx FLOOR.COM\n' \
+    [ -z "$other" ] || printf '%s: %.2fx FLOOR.COM\n' "${KALDOR_BENCH_OTHER_NAME:-the other KALDOR.EXE}" \
       "$(printf '%s\n' "${other_ratio[@]}" | median)"
   )
   printf '%s\n' "$ratios"

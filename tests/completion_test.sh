@@ -12,16 +12,18 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" && : >REC.DAT && : >RECB.DAT
 
-# Each field's word: its width, but for the date and the marker.
+# Each field's word: its width, but for the date and the marker; in zsh
+# with its offset too, so that each is the field's own.
 words=()
-while read -r field width; do
+while read -r field offset width; do
   case $field in
     3) words[field]="date MM-DD-YY" ;;
     16) words[field]="always F" ;;
     *) words[field]="width $width" ;;
   esac
+  [ "$shell" != zsh ] || words[field]="${words[field]}, offset $offset"
 done < <("$kaldor" --help | awk '/^field offset width/ { on = 1; next } on && NF != 12 { exit }
-  on { for (i = 1; i + 2 <= NF; i += 3) print $i, $(i + 2) }')
+  on { for (i = 1; i + 2 <= NF; i += 3) print $i, $(i + 1), $(i + 2) }')
 [ "${#words[@]}" = 16 ] || { echo "no field table in kaldor --help"; exit 1; }
 
 # What a line offers, one offer a line: bash the words, fish each word and
