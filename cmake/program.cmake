@@ -34,7 +34,8 @@ function(kaldor_nested_build name binary_dir toolchain output)
     BINARY_DIR ${binary_dir}
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DCMAKE_BUILD_TYPE=Release
                -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${output}
-               -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR} ${nested_ARGS}
+               -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+               -DKALDOR_VERSION_SUFFIX=${KALDOR_VERSION_SUFFIX} ${nested_ARGS}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     ${byproducts})

@@ -59,7 +59,7 @@ License: Expat
 ${_kaldor_license_text}
 ")
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${KALDOR_PACKAGE_REVISION})
-set(KALDOR_DEB_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+set(KALDOR_DEB_VERSION ${KALDOR_FULL_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
 configure_file(changelog.Debian.in changelog.Debian @ONLY)
 set(_kaldor_static_reason "# kaldor is linked statically on purpose: a run then starts with no dynamic
 # loader and no library to map, most of what a run costs, and the package
@@ -166,8 +166,8 @@ set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/kaldor/LICENSE")
 string(REGEX REPLACE "^([A-Za-z]+), ([0-9]+) ([A-Za-z]+) ([0-9]+) .*" "\\1 \\3 \\2 \\4" _kaldor_rpm_date
        "${KALDOR_RELEASE_DATE_RFC2822}")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/changelog.rpm
-"* ${_kaldor_rpm_date} ${CPACK_PACKAGE_CONTACT} - ${PROJECT_VERSION}-${CPACK_RPM_PACKAGE_RELEASE}
-- kaldor ${PROJECT_VERSION} as released: its changes are in CHANGELOG.md.
+"* ${_kaldor_rpm_date} ${CPACK_PACKAGE_CONTACT} - ${KALDOR_FULL_VERSION}-${CPACK_RPM_PACKAGE_RELEASE}
+- kaldor ${KALDOR_FULL_VERSION} as released: its changes are in CHANGELOG.md.
 ")
 set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog.rpm)
 # No debuginfo, no build-id links and no rework of the files (they are
@@ -214,7 +214,7 @@ endif()
 # git where it can.
 string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" _kaldor_source_pattern "${PROJECT_SOURCE_DIR}")
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME kaldor-${PROJECT_VERSION})
+set(CPACK_SOURCE_PACKAGE_FILE_NAME kaldor-${KALDOR_FULL_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES "^${_kaldor_source_pattern}/\\.git(/|$)" "^${_kaldor_source_pattern}/build[^/]*(/|$)"
                               "^${_kaldor_source_pattern}/dist(/|$)" "^${_kaldor_source_pattern}/tests/node_modules(/|$)"
                               "\\.swp$" "~$")
