@@ -77,30 +77,44 @@ TEST_F(OnPosix, PathThatCannotNameAFileIsTheThirdMessage) {
 TEST_F(OnPosix, RefusedAccessIsReported) {
   const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   const fs::perms enter = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-  WriteBytes(Path("RO.DAT"), "kept");
-  fs::permissions(Path("RO.DAT"), read_only);
-  fs::create_directory(Path("LOCKED"));
-  fs::permissions(Path("LOCKED"), read_only | enter);
+  // Root is never refused: the runs are an unprivileged user's, in a folder
+  // that user can reach whatever TMPDIR is (one under /tmp, when TMPDIR is
+  // root's alone), with a TMPDIR of its own for what a wrapper (valgrind)
+  // keeps, and a copy of kaldor, since the build tree may lie out of its reach.
+  fs::path folder = dir_;
   std::vector<std::string> prefix;
-  if (geteuid() == 0) {  // root is never refused: run as an unprivileged user
-    // A folder of its own for what a wrapper (valgrind) keeps, whatever TMPDIR is.
-    fs::create_directory(Path("tmp"));
-    ASSERT_EQ(chown(Path("tmp").c_str(), 65534, 65534), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    char unprivileged[] = "/tmp/kaldor-unprivileged-XXXXXX";
+    ASSERT_NE(mkdtemp(unprivileged), nullptr) << std::strerror(errno);
+    folder = unprivileged;
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory(folder / "tmp");
+    ASSERT_EQ(chown((folder / "tmp").c_str(), 65534, 65534), 0);
     prefix = {"setpriv",        "--reuid=65534", "--regid=65534",
-              "--clear-groups", "env",           "TMPDIR=" + Path("tmp").string()};
-    fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    // The build tree may lie where that user cannot reach; a copy here it can.
-    fs::copy_file(program_, Path("kaldor"));
-    program_ = Path("kaldor").string();
+              "--clear-groups", "env",           "TMPDIR=" + (folder / "tmp").string()};
+    fs::copy_file(program_, folder / "kaldor");
+    program_ = (folder / "kaldor").string();
   }
+  WriteBytes(folder / "RO.DAT", "kept");
+  fs::permissions(folder / "RO.DAT", read_only);
+  fs::create_directory(folder / "LOCKED");
+  fs::permissions(folder / "LOCKED", read_only | enter);
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"RO.DAT", "C"}, {"RO.DAT", "U", "1", "smith"}, {"LOCKED/NEW.DAT", "C", "1", "smith"}}) {
-    const ChildRun run = RunUnder(prefix, args);
+    std::vector<std::string> argv = prefix;
+    for (const std::string& word : Command(args)) argv.push_back(word);
+    const ChildRun run = RunChild(argv, folder);
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 3) << args[0] << " " << args[1];
     EXPECT_EQ(run.out, "\nAccess has been denied to file " + args[0] + ".");
   }
-  EXPECT_EQ(ReadBytes(Path("RO.DAT")), "kept");
-  EXPECT_TRUE(fs::is_empty(Path("LOCKED")));
+  EXPECT_EQ(ReadBytes(folder / "RO.DAT"), "kept");
+  EXPECT_TRUE(fs::is_empty(folder / "LOCKED"));
+  if (root) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
 }
 
 TEST_F(OnPosix, FailedWriteIsReportedNotHiddenAsSuccess) {
