@@ -62,7 +62,15 @@ bool StartChild(const std::vector<std::wstring>& argv, const wchar_t* dir, HANDL
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
-  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir, &startup, process);
+  // wine, busy with many tests at once, now and then fails a start with an
+  // internal error that the next try does not meet: a few more tries, for
+  // that error alone.
+  for (int tries = 1;; ++tries) {
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir, &startup, process))
+      return true;
+    if (GetLastError() != ERROR_INTERNAL_ERROR || tries == 5) return false;
+    Sleep(50);
+  }
 }
 
 // The program `name` built beside the test program.
