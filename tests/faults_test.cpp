@@ -192,6 +192,12 @@ TEST_F(Faults, AnUpdateNeedsNothingButTheFile) {
   const std::string updated = Overlaid(kBlank, 0, "NEW" + std::string(27, ' '));
   const bool wrapped = std::getenv("KALDOR_TEST_WRAPPER") != nullptr;
   const std::string mount_namespace = NoMountNamespace();
+  // What runs kaldor must itself do without /proc: the shipped static one
+  // does; a sanitizer build's runtime and a wrapper read it.
+  const std::string proc_needed = !ProgramIsStatic() ? "a dynamically linked kaldor's runtime reads /proc"
+                                  : wrapped          ? "a wrapper reads /proc"
+                                                     : "";
+  const std::string no_proc = !mount_namespace.empty() ? mount_namespace : proc_needed;
   const std::string no_filter =
       std::string(KALDOR_REFUSE_O_PATH).empty() ? "a cross build's filter would filter its emulator" : "";
   const std::string proc_script =
@@ -211,14 +217,11 @@ TEST_F(Faults, AnUpdateNeedsNothingButTheFile) {
        {KALDOR_REFUSE_O_PATH, "22"},
        "exec \"$@\"",
        no_filter},
-      {"an empty tmpfs over /proc",
-       {"unshare", "-m", "--propagation", "private"},
-       proc_script,
-       mount_namespace},
+      {"an empty tmpfs over /proc", {"unshare", "-m", "--propagation", "private"}, proc_script, no_proc},
       {"a /proc whose self is a plain file",
        {"unshare", "-m", "--propagation", "private"},
        "mount -t tmpfs kaldor /proc 2>setup.err && : >/proc/self || exit 90\nexec \"$@\"",
-       mount_namespace},
+       no_proc},
       {"one free descriptor (ulimit -n 4)",
        {},
        "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4; exec \"$@\"",
