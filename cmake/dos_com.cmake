@@ -7,6 +7,6 @@ function(kaldor_dos_com name source)
     COMMAND x86_64-linux-gnu-gcc -m16 -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
     COMMAND ${CMAKE_LINKER} -m elf_i386 -Ttext=0x100 --oformat binary -o ${PROJECT_BINARY_DIR}/${name}.COM
             ${object}
-    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/tests/dos_exec.inc
     VERBATIM)
 endfunction()

@@ -4,14 +4,12 @@
 // "\r\nINT 21h calls: N:" and each call's AX in hex, and ends with KALDOR's
 // status (255 when it could not be run). The DOSBox tests hold the counts
 // that the guides give to what it prints. Linked at 100h as a .COM program.
+#include "dos_exec.inc"
   .code16
   .text
   .globl _start
 _start:
-  mov $stack_top, %sp
-  mov $0x4a00, %ax              // keep only this program's memory, for KALDOR's
-  mov $((stack_top - _start + 0x100 + 15) / 16), %bx
-  int $0x21
+  keep_only_this_program
   mov $0x3521, %ax              // the vector as it is, to pass each call on to
   int $0x21
   mov %bx, previous
@@ -21,9 +19,7 @@ _start:
   mov $0x2521, %ax
   mov $count_call, %dx
   int $0x21
-  mov %cs, tail_segment
-  mov %cs, fcb1_segment
-  mov %cs, fcb2_segment
+  set_exec_segments
   mov %sp, saved_sp
   movb $1, armed                // counting begins after the EXEC itself
   mov $0x4b00, %ax              // load and run, with ES:BX the parameters
@@ -144,17 +140,7 @@ heading:
   .ascii "\r\nINT 21h calls: $"
 program:
   .asciz "\\KALDOR.EXE"                // in the current drive's root folder
-parameters:
-  .word 0                       // this program's environment
-  .word 0x80                    // this program's own command tail
-tail_segment:
-  .word 0
-  .word 0x5c
-fcb1_segment:
-  .word 0
-  .word 0x6c
-fcb2_segment:
-  .word 0
+  exec_parameters 0x80          // this program's own command tail
 previous:
   .word 0, 0
 saved_sp:

@@ -5,14 +5,12 @@
 // ends with KALDOR's status (255 when it could not be run).
 // The DOSBox tests give KALDOR tails that no shell would make this way.
 // Linked at 100h as a .COM program.
+#include "dos_exec.inc"
   .code16
   .text
   .globl _start
 _start:
-  mov $stack_top, %sp
-  mov $0x4a00, %ax              // keep only this program's memory, for KALDOR's
-  mov $((stack_top - _start + 0x100 + 15) / 16), %bx
-  int $0x21
+  keep_only_this_program
   mov $0x3d00, %ax              // TAIL.BIN, for reading
   mov $tail_name, %dx
   int $0x21
@@ -43,9 +41,7 @@ _start:
   add %dx, %ax
   mov %ax, parameters
 no_environment:
-  mov %cs, tail_segment
-  mov %cs, fcb1_segment
-  mov %cs, fcb2_segment
+  set_exec_segments
   mov $0x4b00, %ax              // load and run, with ES:BX the parameters
   mov $program, %dx
   mov $parameters, %bx
@@ -65,17 +61,7 @@ environment_name:
   .asciz "ENV.BIN"
 program:
   .asciz "KALDOR.EXE"
-parameters:
-  .word 0                       // the environment: this program's own, or ENV.BIN's
-  .word tail
-tail_segment:
-  .word 0
-  .word 0x5c
-fcb1_segment:
-  .word 0
-  .word 0x6c
-fcb2_segment:
-  .word 0
+  exec_parameters tail           // the environment: this program's own, or ENV.BIN's
 tail:
   .space 128
   .balign 16
