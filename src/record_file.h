@@ -43,7 +43,9 @@ enum class FileKind {
 /// the same file when both are known and equal.
 struct FileIdentity {
   bool known = false;
-  bool terminal = false;  ///< a terminal: read by a person, never a record
+  bool terminal = false;    ///< a terminal: read by a person, never a record
+  bool positioned = false;  ///< a regular file or a disk: what a record can be
+  bool unseen = false;      ///< not known because the system refused to look (a folder not searchable)
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
 };

@@ -103,16 +103,29 @@ void KeepRunningIfTheReaderLeaves() {
 #endif
 }
 
-// Whether `out` writes into the record file: the file the run opened or
-// looked at (`record`), or the file that `filename` names now (a run that
-// failed before its open, or whose open was refused). A terminal is read by
-// a person, never taken for a record. Asked only before a failure's message,
-// so a run that succeeds pays nothing for it.
-bool WritesIntoTheRecord(std::FILE* out, const char* filename, const FileIdentity* record) {
+// The record file as the run saw it: at the look before an update's open,
+// and at the open. Either may be another file than the name is now (a name
+// swapped in between), and either may be the file that standard output is.
+struct Seen {
+  FileIdentity looked;
+  FileIdentity opened;
+};
+
+// Whether `out` writes into the record file: a file the run saw (`seen`),
+// or the file that `filename` names now (a run that failed before its open,
+// or whose open was refused). A terminal is read by a person, never taken for
+// a record. Where the system refuses to look at the name (a folder on its
+// path that this user cannot search), a regular file or a disk on standard
+// output may be the record, opened by a parent that could: no message goes
+// there. Asked only before a failure's message, so a run that succeeds pays
+// nothing for it.
+bool WritesIntoTheRecord(std::FILE* out, const char* filename, const Seen* seen) {
   const FileIdentity output = IdentityOfOutput(out);
   if (!output.known || output.terminal) return false;
-  return (record != nullptr && SameFile(output, *record)) ||
-         (filename != nullptr && SameFile(output, IdentityOfName(filename)));
+  if (seen != nullptr && (SameFile(output, seen->looked) || SameFile(output, seen->opened))) return true;
+  if (filename == nullptr) return false;
+  const FileIdentity named = IdentityOfName(filename);
+  return SameFile(output, named) || (named.unseen && output.positioned);
 }
 
 // Writes the pieces of a message into `out` and ends the run with `status`,
@@ -123,8 +136,8 @@ bool WritesIntoTheRecord(std::FILE* out, const char* filename, const FileIdentit
 // the output's buffer, so a message shorter than it leaves in one write. The
 // status already tells of the failure when the text itself cannot go out.
 int Report(std::FILE* out, const char* filename, std::initializer_list<std::string_view> pieces, int status,
-           const FileIdentity* record = nullptr) {
-  if (WritesIntoTheRecord(out, filename, record)) return status;
+           const Seen* seen = nullptr) {
+  if (WritesIntoTheRecord(out, filename, seen)) return status;
   KeepRunningIfTheReaderLeaves();
   for (std::string_view piece : pieces) Print(out, piece);
   (void)std::fflush(out);
@@ -145,26 +158,25 @@ int Answer(std::string_view option, std::FILE* out) {
 // The failure of an update of a file that keeps no position (a pipe, a
 // FIFO, a device): it has no place to write a field at. An update with no
 // field has nothing to write there, and nothing failed.
-int ReportNoPosition(std::FILE* out, const char* filename, bool anything_to_write,
-                     const FileIdentity* record) {
+int ReportNoPosition(std::FILE* out, const char* filename, bool anything_to_write, const Seen* seen) {
   if (!anything_to_write) return kDone;
-  return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed,
-                record);
+  return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed, seen);
 }
 
 // Ends a run whose open failed with the message and status of `failure`.
-int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filename, bool anything_to_write) {
+int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filename, bool anything_to_write,
+                        const Seen* seen) {
   switch (failure) {
     case OpenFailure::kNotFound:
-      return Report(out, filename, {"\nFile ", filename, " does not exist."}, kOpenFailed);
+      return Report(out, filename, {"\nFile ", filename, " does not exist."}, kOpenFailed, seen);
     case OpenFailure::kAccessDenied:
-      return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed);
+      return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed, seen);
     case OpenFailure::kNoPosition:
-      return ReportNoPosition(out, filename, anything_to_write, nullptr);
+      return ReportNoPosition(out, filename, anything_to_write, seen);
     case OpenFailure::kOther:
       break;
   }
-  return Report(out, filename, {"\nProblem opening file.  Terminating."}, kOpenFailed);
+  return Report(out, filename, {"\nProblem opening file.  Terminating."}, kOpenFailed, seen);
 }
 
 int ReportTheUsage(int argc, char** argv, std::FILE* out) {
@@ -294,31 +306,29 @@ int Run(int argc, char** argv, std::FILE* out) {
   // An update looks at the name before it opens it, where the system tells
   // without an open: a file that keeps no position is refused unopened, so
   // that no program waiting on its other end is let go.
-  if (!create) {
-    FileIdentity looked;
-    if (LookAtRecordName(filename, &looked) == FileKind::kStream)
-      return ReportNoPosition(out, filename, anything_to_write, &looked);
-  }
+  Seen seen;
+  if (!create && LookAtRecordName(filename, &seen.looked) == FileKind::kStream)
+    return ReportNoPosition(out, filename, anything_to_write, &seen);
   OpenFailure failure = OpenFailure::kOther;
   const RecordFile file = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
-  if (file.handle < 0) return ReportTheFailedOpen(out, failure, filename, anything_to_write);
+  if (file.handle < 0) return ReportTheFailedOpen(out, failure, filename, anything_to_write, &seen);
+  seen.opened = file.identity;
   // What was opened decides, whatever the name has come to mean since.
   if (!create && file.kind == FileKind::kStream) {
     (void)CloseRecordFile(file);
-    return ReportNoPosition(out, filename, anything_to_write, &file.identity);
+    return ReportNoPosition(out, filename, anything_to_write, &seen);
   }
   if (!LockTheBytesToWrite(file, named)) {
     // Refused as the system refuses a file that another program holds; the
     // locks already taken go with the close.
     (void)CloseRecordFile(file);
-    return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed,
-                  &file.identity);
+    return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed, &seen);
   }
   const bool wrote = WriteTheFields(file, record, named);
   const bool closed = CloseRecordFile(file);
   if (!wrote || !closed) {
     return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed,
-                  &file.identity);
+                  &seen);
   }
   return kDone;
 }

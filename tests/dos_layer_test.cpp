@@ -44,6 +44,8 @@ struct FakeDos {
   std::uint16_t cluster_sectors = 4;  ///< what the disk says a cluster holds (DOSBox's host folders: 127)
   bool remote = false;                ///< the drive says it is a network drive (4409h)
   std::uint16_t track_error = 0;      ///< when not 0, a read of a sector through the driver fails with it
+  std::uint16_t version = 0x0005;     ///< what 3000h says: AL major, AH minor (5.0)
+  long fat32_free = -1;               ///< the free clusters 7303h tells; -1: DOS has no 7303h
   bool short_writes = false;          ///< a write stores half of what it is given, and says so
   /// A seek to the end of a file that is a whole number of 512-byte clusters
   /// loses every write after it that the handle makes (DOSBox's FAT images).
@@ -74,6 +76,8 @@ struct FakeDos {
         return "read";
       case 0x36:
         return "space";
+      case 0x73:
+        return "fat32 space";
       case 0x40:
         return r.cx == 0 ? "cut" : "write";
       case 0x42:
@@ -120,8 +124,28 @@ struct FakeDos {
     }
     const std::uint16_t function = r.ax >> 8;
     const std::uint8_t al = r.ax & 0xFF;
-    if (r.ax == 0x4409) {  // a drive's call, not a handle's
+    if (r.ax == 0x4409) {  // a drive's call, not a handle's: A: to C: are there
+      if ((r.bx & 0xFF) > 3) return Fail(r, 15);
       r.dx = remote ? 0x1000 : 0x0802;
+      return;
+    }
+    if (r.ax == 0x3000) {
+      r.ax = version;
+      return;
+    }
+    if (r.ax == 0x1900) {
+      r.ax = 2;  // C:
+      return;
+    }
+    if (r.ax == 0x7303) {  // the drive's own counts, in 512-byte clusters
+      EXPECT_EQ(static_cast<const char*>(r.ds_dx), std::string("C:\\"));
+      if (fat32_free < 0) return Fail(r, 0x7300);
+      auto* answer = static_cast<std::uint32_t*>(r.es_di);
+      EXPECT_GE(r.cx, 16);
+      answer[0] = 44;  // its size, and version 0
+      answer[1] = 1;
+      answer[2] = 512;
+      answer[3] = static_cast<std::uint32_t>(fat32_free);
       return;
     }
     if (r.ax == 0x440D) {
@@ -144,8 +168,12 @@ struct FakeDos {
       if (separator != std::string::npos && !IsFolder(wanted.substr(0, separator + 1))) return Fail(r, 3);
       const bool nul = wanted.size() >= 3 && wanted.compare(wanted.size() - 3, 3, "NUL") == 0 &&
                        IsFolder(wanted.substr(0, wanted.size() - 3));
-      // DOSBox's words: NUL a device with its high byte set, CLOCK$ the clock.
-      device_word = nul ? 0x8084 : wanted == "CLOCK$" ? 0x8088 : 0;
+      // DOSBox's words: NUL a device with its high byte set, CLOCK$ the
+      // clock; a device's name takes a colon (NUL:, PRN:).
+      device_word = nul || wanted == "NUL:"               ? 0x8084
+                    : wanted == "CLOCK$"                  ? 0x8088
+                    : wanted == "PRN" || wanted == "PRN:" ? 0x80C0
+                                                          : 0;
       if (function == 0x5B && wanted == made_meanwhile) files[wanted] = "theirs";
       const bool exists = device_word != 0 || files.count(wanted) != 0;
       if (function == 0x3D && !exists) return Fail(r, 2);
@@ -493,7 +521,10 @@ TEST_F(DosLayer, FailureOfEachCall) {
       // clang-format off
       {"open",   5,  {"C", "1", "smith"},  old,          3, refused, old},
       {"open",   4,  {"U", "1", "smith"},  old,          3, "\nProblem opening file.  Terminating.", old},
-      {"make",   3,  {"C", "1", "smith"},  std::nullopt, 3, "\nFile REC.DAT does not exist.", std::nullopt},
+      // The open found the folder: a create refused as missing was refused by the disk.
+      {"make",   2,  {"C", "1", "smith"},  std::nullopt, 3, refused, std::nullopt},
+      {"make",   3,  {"C", "1", "smith"},  std::nullopt, 3, refused, std::nullopt},
+      {"make",   4,  {"C", "1", "smith"},  std::nullopt, 3, "\nProblem opening file.  Terminating.", std::nullopt},
       {"make",   5,  {"C", "1", "smith"},  std::nullopt, 3, refused, std::nullopt},
       {"device", 1,  {"U", "1", "smith"},  old,          0, "", updated},     // written as a file
       {"lock",   1,  {"U", "1", "smith"},  old,          0, "", updated},     // no SHARE
@@ -682,9 +713,10 @@ TEST_F(DosLayer, AShortWriteFails) {
 
 // A folder's name, the root folder's included, is refused as DOS refuses a
 // folder; a name on a missing path is still missing. A name that ends as a
-// folder's is refused before DOS is asked anything (DOSBox's disk images
-// made a directory entry of stray bytes of it); another is made only once
-// its NUL shows it is no folder.
+// folder's is refused before any call that can make an entry (DOSBox's
+// disk images made a directory entry of stray bytes of it): only the drive
+// it names is asked after (4409h); another is made only once its NUL shows
+// it is no folder.
 TEST_F(DosLayer, AFoldersNameIsRefused) {
   for (const char* name : {"A:\\", "A:", "\\", "SUBDIR", "SUBDIR\\", ".", "..", "A:.", "A:SUBDIR\\.",
                            "A:\\SUBDIR\\..", "SUBDIR/.", "NODIR\\"}) {
@@ -697,15 +729,84 @@ TEST_F(DosLayer, AFoldersNameIsRefused) {
       EXPECT_FALSE(dos_.open);
       for (const std::string& call : dos_.calls) EXPECT_NE(call, "5B00") << what;
       if (std::string(name) != "SUBDIR") {
-        EXPECT_EQ(dos_.calls.size(), 0U) << what << ": DOS was asked";
+        const bool drive = name[1] == ':';
+        EXPECT_EQ(dos_.calls, std::vector<std::string>(drive ? 1 : 0, "4409")) << what << ": DOS was asked";
       }
     }
   }
   for (const auto& [file, bytes] : dos_.files) ADD_FAILURE() << "made " << file;
-  for (const char* name : {"NODIR\\REC.DAT", "", "REC.", "...", "A:REC..DAT"}) {
+  for (const char* name :
+       {"NODIR\\REC.DAT", "", "REC.", "A:REC..DAT", "Q:", "Q:\\", "Q:\\SUB\\..", "Q:REC.DAT"}) {
     dos_.calls.clear();
     const Result run = Run({name, "U"});
     EXPECT_EQ(run.out, "\nFile " + std::string(name) + " does not exist.") << name;
+  }
+}
+
+// A name that names no DOS file, by DOS's own rules, is refused before DOS
+// is asked anything: a character DOS forbids in a name (some drives drop it
+// and make or open another file), or a last part with no base name. `.`
+// and `..` stay folders' names, and a colon after a device's name is the
+// device's.
+TEST_F(DosLayer, ANameDosForbidsReachesNoCall) {
+  std::vector<std::string> names = {".DAT",   ".X",    "...", "A:.DAT",  "SUBDIR\\.DAT",
+                                    "A:\\.X", "A:B:C", ":",   "A:PRN:X", ".DAT:"};
+  for (const char c : std::string("+,;=[]|<>\" *?")) names.push_back(std::string("A:A") + c + "B.DAT");
+  for (const char c : {'\x01', '\t', '\x1f'}) names.push_back(std::string("A") + c + "B.DAT");
+  names.push_back("SUB+DIR\\REC.DAT");
+  for (const std::string& name : names) {
+    for (const char* mode : {"C", "U"}) {
+      dos_.calls.clear();
+      const Result run = Run({name, mode, "1", "x"});
+      const std::string what = name + " " + mode;
+      EXPECT_EQ(run.status, 3) << what;
+      EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.") << what;
+      EXPECT_TRUE(dos_.calls.empty()) << what << ": DOS was asked";
+    }
+  }
+  EXPECT_TRUE(dos_.files.empty());
+}
+
+TEST_F(DosLayer, ADevicesNameTakesItsColon) {
+  EXPECT_EQ(Run({"PRN:", "C", "1", "smith"}).status, 0);
+  EXPECT_EQ(dos_.device_bytes, "SMITH" + kBlank.substr(5));
+  const Result update = Run({"NUL:", "U", "1", "smith"});
+  EXPECT_EQ(update.status, 5);
+  EXPECT_EQ(update.out, "\nProblem writing file NUL:.  Terminating.");
+  // A colon after a name that is no device's makes nothing.
+  const Result none = Run({"NODEV:", "C", "1", "smith"});
+  EXPECT_EQ(none.status, 3);
+  EXPECT_EQ(none.out, "\nFile NODEV: does not exist.");
+  EXPECT_TRUE(dos_.files.empty());
+}
+
+// DOS 7.10 and later count a FAT32 drive's free space in 36h in clusters
+// scaled to fit 16 bits, so little room reads as none: there 7303h tells.
+TEST_F(DosLayer, Fat32sFreeSpaceAsDosCountsIt) {
+  const struct {
+    std::uint16_t version;
+    long fat32_free;
+    int status;
+  } cases[] = {
+      {0x0A07, 2, 0},   // 7.10: 7303h says two are free
+      {0x0A07, 0, 5},   // and none
+      {0x0A07, -1, 5},  // a 7.10 without the call
+      {0x0007, 2, 5},   // 7.0 has no FAT32: 36h is the truth, and 7303h never asked
+      {0x0005, 2, 5},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : {"REC.DAT", "C:REC.DAT"}) {
+      dos_.files = {{name, ""}};
+      dos_.free_clusters = 0;
+      dos_.version = c.version;
+      dos_.fat32_free = c.fat32_free;
+      dos_.calls.clear();
+      const std::string what = std::to_string(c.version) + " " + std::to_string(c.fat32_free) + " " + name;
+      EXPECT_EQ(Run({name, "U", "1", "smith"}).status, c.status) << what;
+      EXPECT_EQ(dos_.files[name], c.status == 0 ? "SMITH" + std::string(25, ' ') : "") << what;
+      const Calls calls{dos_.calls};
+      EXPECT_EQ(calls.First("7303") != calls.kNone, c.version == 0x0A07) << what;
+    }
   }
 }
 

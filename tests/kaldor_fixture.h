@@ -4,8 +4,13 @@
 #define KALDOR_TESTS_KALDOR_FIXTURE_H
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -65,8 +70,9 @@ class Kaldor : public ::testing::Test {
     ASSERT_FALSE(dir_.empty()) << "no temporary folder in " << temp;
   }
   void TearDown() override {
-    if (dir_.empty()) return;
     std::error_code ignored;
+    if (!unprivileged_.empty()) fs::remove_all(unprivileged_, ignored);
+    if (dir_.empty()) return;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(dir_, ignored);
   }
@@ -106,7 +112,35 @@ class Kaldor : public ::testing::Test {
     return run;
   }
 
+#ifndef _WIN32
+  /// For root, whom nothing is refused: a folder under /tmp that the
+  /// unprivileged user 65534 can reach whatever TMPDIR is, with a TMPDIR of
+  /// its own for what a wrapper (valgrind) keeps, a copy of kaldor as
+  /// `program_` (the build tree may lie out of its reach), and in `*prefix`
+  /// the command that runs what follows as that user. For anyone else, the
+  /// test's own folder and no prefix.
+  fs::path AsUnprivileged(std::vector<std::string>* prefix) {
+    prefix->clear();
+    if (geteuid() != 0) return dir_;
+    char folder[] = "/tmp/kaldor-unprivileged-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+      return dir_;
+    }
+    unprivileged_ = folder;
+    fs::permissions(unprivileged_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory(unprivileged_ / "tmp");
+    EXPECT_EQ(chown((unprivileged_ / "tmp").c_str(), 65534, 65534), 0);
+    *prefix = {"setpriv",        "--reuid=65534", "--regid=65534",
+               "--clear-groups", "env",           "TMPDIR=" + (unprivileged_ / "tmp").string()};
+    fs::copy_file(program_, unprivileged_ / "kaldor");
+    program_ = (unprivileged_ / "kaldor").string();
+    return unprivileged_;
+  }
+#endif
+
   fs::path dir_;
+  fs::path unprivileged_;  ///< AsUnprivileged's folder, removed afterwards
   std::string program_ = KaldorProgram();
 };
 

@@ -287,5 +287,39 @@ TEST_F(NoPosition, NoFailureAppendsItsMessageToTheRecordFile) {
   }
 }
 
+// kaldor d/REC.DAT U 1 y >> d/REC.DAT, run as a user who cannot search d:
+// standard output was opened by a parent who could. The run cannot tell
+// whether its output is the record, so no failure prints its message into
+// a file there; the status tells.
+TEST_F(NoPosition, NoFailureWritesIntoARecordItCannotLookAt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as a user who cannot search the folder";
+  std::vector<std::string> prefix;
+  const fs::path folder = AsUnprivileged(&prefix);
+  fs::create_directory(folder / "d");
+  fs::permissions(folder / "d", fs::perms::owner_all);  // root's alone
+  const std::string rec = (folder / "d" / "REC.DAT").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{rec, "C", "1"}, 1},
+      {{rec, "X", "1", "a"}, 2},
+      {{rec, "U", "1", "y"}, 3},
+      {{rec, "U", "99", "x"}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+    WriteBytes(rec, kOldRecord);
+    const int out = open(rec.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(out, 0);
+    std::vector<std::string> argv = prefix;
+    for (const std::string& word : Command(c.args)) argv.push_back(word);
+    const ChildRun run = RunChildInto(argv, folder, out);
+    close(out);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(ReadBytes(rec), kOldRecord) << "the message went into the record file";
+  }
+}
+
 }  // namespace
 }  // namespace kaldor::testing

@@ -77,25 +77,9 @@ TEST_F(OnPosix, PathThatCannotNameAFileIsTheThirdMessage) {
 TEST_F(OnPosix, RefusedAccessIsReported) {
   const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   const fs::perms enter = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-  // Root is never refused: the runs are an unprivileged user's, in a folder
-  // that user can reach whatever TMPDIR is (one under /tmp, when TMPDIR is
-  // root's alone), with a TMPDIR of its own for what a wrapper (valgrind)
-  // keeps, and a copy of kaldor, since the build tree may lie out of its reach.
-  fs::path folder = dir_;
+  // Root is never refused: the runs are an unprivileged user's.
   std::vector<std::string> prefix;
-  const bool root = geteuid() == 0;
-  if (root) {
-    char unprivileged[] = "/tmp/kaldor-unprivileged-XXXXXX";
-    ASSERT_NE(mkdtemp(unprivileged), nullptr) << std::strerror(errno);
-    folder = unprivileged;
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    fs::create_directory(folder / "tmp");
-    ASSERT_EQ(chown((folder / "tmp").c_str(), 65534, 65534), 0);
-    prefix = {"setpriv",        "--reuid=65534", "--regid=65534",
-              "--clear-groups", "env",           "TMPDIR=" + (folder / "tmp").string()};
-    fs::copy_file(program_, folder / "kaldor");
-    program_ = (folder / "kaldor").string();
-  }
+  const fs::path folder = AsUnprivileged(&prefix);
   WriteBytes(folder / "RO.DAT", "kept");
   fs::permissions(folder / "RO.DAT", read_only);
   fs::create_directory(folder / "LOCKED");
@@ -111,10 +95,6 @@ TEST_F(OnPosix, RefusedAccessIsReported) {
   }
   EXPECT_EQ(ReadBytes(folder / "RO.DAT"), "kept");
   EXPECT_TRUE(fs::is_empty(folder / "LOCKED"));
-  if (root) {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
 }
 
 TEST_F(OnPosix, FailedWriteIsReportedNotHiddenAsSuccess) {

@@ -194,6 +194,11 @@ TEST_F(OnWindows, AnUpdateOfANamedPipeConnectsToNoServer) {
         "//localhost/PIPE/" + base,
     };
     if (access == PIPE_ACCESS_DUPLEX) {  // the whole table once
+      // A drive's own folder, which the parent's environment sets (=X:),
+      // may be the pipe folder: X:NAME is then the pipe.
+      EXPECT_TRUE(SetEnvironmentVariableA("=X:", "\\\\.\\pipe\\"));
+      EXPECT_TRUE(SetEnvironmentVariableA("=Q:", "\\\\.\\GLOBALROOT\\Device\\NamedPipe\\"));
+      spellings.insert(spellings.end(), {"X:" + base, "Q:" + base});
       for (const bool literal : {false, true}) {
         for (const std::string& rest :
              {"pipe\\" + base, "PIPE\\" + base, "pipe.\\" + base, "GLOBALROOT\\Device\\NamedPipe\\" + base,
@@ -213,6 +218,8 @@ TEST_F(OnWindows, AnUpdateOfANamedPipeConnectsToNoServer) {
       ASSERT_EQ(WaitForSingleObject(connect.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT))
           << spelling << ": the server saw a client come and go";
     }
+    SetEnvironmentVariableA("=X:", nullptr);
+    SetEnvironmentVariableA("=Q:", nullptr);
     CancelIo(pipe);
     CloseHandle(connect.hEvent);
     CloseHandle(pipe);

@@ -27,7 +27,10 @@ constexpr std::uint16_t kSetDeviceInfo = 0x4401;  // DX bit 5: raw, no byte look
 constexpr std::uint16_t kGetFreeSpace = 0x3600;   // DL drive (0: the current one); AX sectors a
                                                   // cluster, BX free clusters, CX bytes a sector
 constexpr std::uint16_t kNoSuchDrive = 0xFFFF;
-constexpr std::uint16_t kIsDriveRemote = 0x4409;  // BL drive; DX bit 12: a network or host drive
+constexpr std::uint16_t kGetVersion = 0x3000;            // AL major, AH minor
+constexpr std::uint16_t kGetCurrentDrive = 0x1900;       // AL the drive, 0 for A:
+constexpr std::uint16_t kGetExtendedFreeSpace = 0x7303;  // DS:DX "C:\\", ES:DI the answer, CX its size
+constexpr std::uint16_t kIsDriveRemote = 0x4409;         // BL drive; DX bit 12: a network or host drive
 constexpr std::uint16_t kRemoteDrive = 0x1000;
 constexpr std::uint16_t kBlockDeviceRequest = 0x440D;  // BL drive, CX the request, DS:DX its block
 constexpr std::uint16_t kReadTrack = 0x0861;           // read sectors through the drive's own driver
@@ -214,6 +217,40 @@ bool IsBlockDevice(std::uint16_t drive, std::uint16_t sectors, std::uint16_t sec
   return !read.carry || read.ax == kInvalidFunction;
 }
 
+// Whether a FAT32 drive has a cluster free, as DOS 7.10 and later count
+// it: 36h scales a FAT32 drive's counts to fit 16 bits (DOSBox-X's FAT32
+// images, real DOS 7.1 alike), so under 32 KiB free reads there as no
+// cluster free; 7303h tells the drive's own count. False where DOS is older
+// or does not know the call.
+bool ClusterFreeOnFat32(std::uint16_t drive) {
+  DosRegisters version;
+  version.ax = kGetVersion;
+  CallDos(version);
+  if (static_cast<std::uint16_t>(version.ax << 8 | version.ax >> 8) < 0x070A) return false;
+  if (drive == 0) {
+    DosRegisters current;
+    current.ax = kGetCurrentDrive;
+    CallDos(current);
+    drive = static_cast<std::uint16_t>((current.ax & 0xFF) + 1);
+  }
+  const char root[] = {static_cast<char>('A' + drive - 1), ':', '\\', '\0'};
+  struct {
+    std::uint16_t size;
+    std::uint16_t version;  // 0 on the call
+    std::uint32_t sectors_per_cluster;
+    std::uint32_t bytes_per_sector;
+    std::uint32_t free_clusters;
+    std::uint32_t rest[6];
+  } space{};
+  DosRegisters asked;
+  asked.ax = kGetExtendedFreeSpace;
+  asked.cx = sizeof space;
+  asked.ds_dx = root;
+  asked.es_di = &space;
+  CallDos(asked);
+  return !asked.carry && space.size != 0 && space.free_clusters != 0;
+}
+
 // Whether the disk has room for the file to grow from `size` to `end` bytes:
 // a free cluster where the end passes the last cluster the file has. A full
 // disk should take fewer bytes than asked, but DOSBox's disk images write a
@@ -231,21 +268,59 @@ bool RoomToGrow(std::uint16_t size, std::uint16_t end) {
   const std::uint32_t cluster = static_cast<std::uint32_t>(space.ax) * space.cx;
   if (space.ax == kNoSuchDrive || cluster == 0) return true;  // the write will say what is wrong
   const bool new_cluster = size == 0 || (size - 1U) / cluster != (end - 1U) / cluster;
-  return !new_cluster || space.bx != 0 || !IsBlockDevice(drive, space.ax, space.cx);
+  // Every write ends inside the first 512 bytes, and so inside the first
+  // cluster, whatever its size: only an empty file takes a new one.
+  return !new_cluster || space.bx != 0 || !IsBlockDevice(drive, space.ax, space.cx) ||
+         ClusterFreeOnFat32(drive);
 }
 
-// Whether the name ends where a folder's name ends: in a separator or a
-// drive's colon, or in `.` or `..`. It can name no file, and is never made
-// (DOSBox's disk images would make a directory entry of stray bytes).
-bool EndsAsAFolder(const char* name, std::size_t length) {
-  const char last = name[length - 1];
-  if (last == '\\' || last == '/' || last == ':') return true;
-  std::size_t dots = 0;
-  while (dots < length && name[length - 1 - dots] == '.') ++dots;
-  if (dots == 0 || dots > 2) return false;
-  if (dots == length) return true;
-  const char before = name[length - 1 - dots];
-  return before == '\\' || before == '/' || before == ':';
+// What a name is by DOS's own rules, read before DOS is asked anything of
+// it: some drives do not keep those rules (DOSBox-X's disk images drop a `+`
+// and make AB.DAT of A+B.DAT, then open that AB.DAT for A"B.DAT or A B.DAT;
+// DOSBox's make a file named A+B.DAT; both make an entry .DAT that fsck.fat
+// calls damaged), so no call sees a name that names no DOS file.
+enum class NameForm {
+  kFile,     ///< a file's name, which a create may make
+  kDevice,   ///< a device's name with its colon (PRN:): opened, never made
+  kFolder,   ///< a folder's or a drive's: its last part is empty, `.` or `..`
+  kInvalid,  ///< a character DOS forbids in a name, or a last part with no base name (.DAT)
+};
+
+// The characters DOS forbids in a file's name, besides the control
+// characters and the blank; `\`, `/` and `:` are the path's own.
+constexpr char kForbidden[] = "\"*+,;<=>?[]|";
+
+NameForm FormOf(const char* name) {
+  const char* p = name;
+  if (((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z') && p[1] == ':') p += 2;  // a drive
+  const char* last = p;                                                       // where the last part begins
+  const char* end = p;  // where it ends: at a device's colon, or at the name's end
+  for (; *end != '\0'; ++end) {
+    const char c = *end;
+    if (c == '\\' || c == '/') {
+      last = end + 1;
+    } else if (c == ':') {
+      if (end[1] != '\0' || end == last) return NameForm::kInvalid;
+      return last[0] == '.' ? NameForm::kInvalid : NameForm::kDevice;
+    } else if (static_cast<unsigned char>(c) <= ' ' || std::strchr(kForbidden, c) != nullptr) {
+      return NameForm::kInvalid;
+    }
+  }
+  const auto length = static_cast<std::size_t>(end - last);
+  if (length == 0 || (length <= 2 && std::memcmp(last, "..", length) == 0)) return NameForm::kFolder;
+  return last[0] == '.' ? NameForm::kInvalid : NameForm::kFile;
+}
+
+// Whether the drive that `name` names, if it names one, is there: IOCTL
+// 4409h asks DOS of the drive, not of its disk, and answers error 15 for no
+// such drive.
+bool DriveExists(const char* name) {
+  if (name[0] == '\0' || name[1] != ':') return true;  // the current drive
+  DosRegisters drive;
+  drive.ax = kIsDriveRemote;
+  drive.bx = static_cast<std::uint16_t>((name[0] | 0x20) - 'a' + 1);
+  CallDos(drive);
+  return !drive.carry || drive.ax != kInvalidDrive;
 }
 
 // Whether `filename` names a folder, the root folder included: DOS has the
@@ -255,10 +330,8 @@ bool IsFolder(const char* filename) {
   char name[128 + sizeof "\\NUL"];  // DOS's own longest path is 67 bytes
   const std::size_t length = std::strlen(filename);
   if (length == 0 || length > 128) return false;
-  std::memcpy(name, filename, length + 1);
-  const char last = filename[length - 1];
-  const bool separated = last == '\\' || last == '/' || last == ':';
-  std::memcpy(name + length, &"\\NUL"[separated ? 1 : 0], sizeof "\\NUL" - (separated ? 1 : 0));
+  std::memcpy(name, filename, length);
+  std::memcpy(name + length, "\\NUL", sizeof "\\NUL");
   const DosRegisters opened = Open(name, kReadOnly);
   if (!opened.carry) Close(opened.ax);
   return !opened.carry;
@@ -272,18 +345,14 @@ FileKind LookAtRecordName(const char* /*filename*/, FileIdentity* /*identity*/) 
 RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
   RecordFile file;
   file.for_create = mode == OpenMode::kCreate;
-  // DOS has no file with a wildcard in its name, yet some drives would make
-  // one: such a name is refused before DOS sees it, as Windows refuses it.
-  for (const char* p = filename; *p != '\0'; ++p) {
-    if (*p == '*' || *p == '?') {
-      *failure = OpenFailure::kOther;
-      return file;
-    }
-  }
-  // A folder's name is refused before DOS is asked anything of it.
-  const std::size_t length = std::strlen(filename);
-  if (length > 0 && EndsAsAFolder(filename, length)) {
-    *failure = OpenFailure::kAccessDenied;
+  // A name that names no DOS file is refused before DOS sees it (with `*`
+  // and `?`, as Windows refuses it), and so is a folder's name, unless the
+  // drive it names is missing.
+  const NameForm form = filename[0] == '\0' ? NameForm::kFile : FormOf(filename);
+  if (form == NameForm::kInvalid || form == NameForm::kFolder) {
+    *failure = form == NameForm::kInvalid ? OpenFailure::kOther
+               : DriveExists(filename)    ? OpenFailure::kAccessDenied
+                                          : OpenFailure::kNotFound;
     return file;
   }
   // Never a create that cuts (3Ch): an existing file is opened, and only a
@@ -296,9 +365,15 @@ RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* fail
     *failure = OpenFailure::kAccessDenied;
     return file;
   }
-  if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound && length > 0) {
+  if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound && form == NameForm::kFile &&
+      filename[0] != '\0') {
     opened = CreateNew(filename);
     if (opened.carry && opened.ax == kFileExists) opened = Open(filename, kReadWrite);
+    // The open found the folder, with no such file in it: a create that
+    // fails with "file not found" or "path not found" (DOSBox, for a full
+    // root folder or a CD-ROM drive) was refused by the disk, as DOS itself
+    // says "access denied" for a full root folder or a read-only disk.
+    if (opened.carry && (opened.ax == kFileNotFound || opened.ax == kPathNotFound)) opened.ax = kAccessDenied;
   }
   if (opened.carry) {
     *failure = ClassifyOpenError(opened.ax);

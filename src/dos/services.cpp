@@ -12,13 +12,17 @@ void CallDos(DosRegisters& registers) {
     // DS is the program's one segment, so an address in it is its offset.
     dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(registers.ds_dx));
   }
+  std::uint16_t di = registers.di;
+  if (registers.es_di != nullptr)
+    di = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(registers.es_di));
   std::uint8_t carry = 0;
   asm volatile("pushl %%ebp\n\tint $0x21\n\tpopl %%ebp\n\tsetc %[carry]"
                : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(dx), "+S"(registers.si),
-                 "+D"(registers.di), [carry] "=qm"(carry)
+                 "+D"(di), [carry] "=qm"(carry)
                :
                : "memory", "cc");
   registers.dx = dx;
+  registers.di = di;
   registers.carry = carry != 0;
 }
 

@@ -9,7 +9,7 @@ namespace kaldor {
 
 /// The registers of one INT 21h call, in and out. `ds_dx` is the name or
 /// buffer that DS:DX points at (on DOS, DX is its offset in the program's one
-/// segment); when it is null, `dx` goes in as it is.
+/// segment, which ES holds too); when it is null, `dx` goes in as it is.
 struct DosRegisters {
   std::uint16_t ax = 0;
   std::uint16_t bx = 0;
@@ -18,7 +18,8 @@ struct DosRegisters {
   std::uint16_t si = 0;
   std::uint16_t di = 0;
   const void* ds_dx = nullptr;
-  bool carry = false;  ///< set by DOS when the call failed; then AX holds DOS's error code
+  void* es_di = nullptr;  ///< the buffer that ES:DI points at; when null, `di` goes in as it is
+  bool carry = false;     ///< set by DOS when the call failed; then AX holds DOS's error code
 };
 
 /// Calls INT 21h with `registers` and puts back what DOS returned.

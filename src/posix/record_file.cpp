@@ -27,6 +27,7 @@ FileIdentity IdentityOf(const struct stat& status) {
   FileIdentity identity;
   identity.known = true;
   identity.terminal = S_ISCHR(status.st_mode);
+  identity.positioned = S_ISREG(status.st_mode) || S_ISBLK(status.st_mode);
   identity.device = static_cast<std::uint64_t>(status.st_dev);
   identity.inode = static_cast<std::uint64_t>(status.st_ino);
   return identity;
@@ -170,8 +171,10 @@ FileIdentity IdentityOfOutput(std::FILE* out) {
 
 FileIdentity IdentityOfName(const char* filename) {
   struct stat named {};
-  if (StatusOfName(filename, &named) < 0) return {};
-  return IdentityOf(named);
+  if (StatusOfName(filename, &named) == 0) return IdentityOf(named);
+  FileIdentity unknown;
+  unknown.unseen = errno == EACCES || errno == EPERM;
+  return unknown;
 }
 
 OpenFailure ClassifyOpenError(int error_number) {
