@@ -141,7 +141,7 @@ struct FakeDos {
       EXPECT_EQ(static_cast<const char*>(r.ds_dx), std::string("C:\\"));
       if (fat32_free < 0) return Fail(r, 0x7300);
       auto* answer = static_cast<std::uint32_t*>(r.es_di);
-      EXPECT_GE(r.cx, 16);
+      EXPECT_EQ(r.cx, 44) << "DOS writes 44 bytes, whatever CX says";
       answer[0] = 44;  // its size, and version 0
       answer[1] = 1;
       answer[2] = 512;
@@ -521,7 +521,7 @@ TEST_F(DosLayer, FailureOfEachCall) {
       // clang-format off
       {"open",   5,  {"C", "1", "smith"},  old,          3, refused, old},
       {"open",   4,  {"U", "1", "smith"},  old,          3, "\nProblem opening file.  Terminating.", old},
-      // The open found the folder: a create refused as missing was refused by the disk.
+      // The folder is there (its NUL opens): a create refused as missing was refused by the disk.
       {"make",   2,  {"C", "1", "smith"},  std::nullopt, 3, refused, std::nullopt},
       {"make",   3,  {"C", "1", "smith"},  std::nullopt, 3, refused, std::nullopt},
       {"make",   4,  {"C", "1", "smith"},  std::nullopt, 3, "\nProblem opening file.  Terminating.", std::nullopt},

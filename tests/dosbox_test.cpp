@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -242,6 +243,16 @@ std::vector<DosCase> Cases() {
               "\nFile NODIR\\REC.DAT does not exist.", std::nullopt, "NODIR\\REC.DAT"),
       Differs(" Q:REC.DAT C", "Q: is a drive, and there is none", 3, "\nFile Q:REC.DAT does not exist.",
               std::nullopt, "Q:REC.DAT"),
+      Differs(" Q: C", "Q: is a drive, and there is none", 3, "\nFile Q: does not exist.", std::nullopt,
+              "Q:"),
+      Differs(" Q:\\ U 1 x", "Q: is a drive, and there is none", 3, "\nFile Q:\\ does not exist.",
+              std::nullopt, "Q:\\"),
+      // DOS opens a device by its name with a colon; DOSBox finds no such
+      // file, and nothing is made of it.
+      Differs(" NUL: C 1 smith", "DOSBox has no device NUL:", 3, "\nFile NUL: does not exist.", std::nullopt,
+              "NUL:"),
+      Differs(" PRN: U 1 smith", "DOSBox has no device PRN:", 3, "\nFile PRN: does not exist.", std::nullopt,
+              "PRN:"),
       Differs(" A*.DAT C 1 x", "DOS has no name with a wildcard", 3, "\nProblem opening file.  Terminating.",
               std::nullopt, "A*.DAT"),
       Differs(" REC?.DAT U 1 x", "DOS has no name with a wildcard", 3,
@@ -296,14 +307,39 @@ std::vector<DosCase> Cases() {
   };
 }
 
-// Names that end as a folder's, on the floppy image and on the FAT16 disk,
-// each with a folder SUB: each is refused, three times over, and neither
-// disk gains an entry (DOSBox made one of stray bytes for such a create).
-const char* const kFolderTails[] = {
-    "A:\\SUB\\.. C", "A:. C", "A:SUB\\. C", "A:\\. C", "A:\\SUB\\. U 1 x",
-    "D:\\SUB\\.. C", "D:. C", "D:SUB\\. C", "D:\\. C", "D:\\SUB\\. U 1 x",
+// Names refused before any call that can make an entry, with the message
+// each gives: names that end as a folder's, on the floppy image and on the
+// FAT16 disk, each with a folder SUB (DOSBox made an entry of stray bytes
+// for such a create); and names that name no DOS file, on the floppy beside
+// AB.DAT (DOSBox-X's images dropped the character DOS forbids and made or
+// changed AB.DAT; DOSBox's made A+B.DAT; both made an entry .DAT). Each is
+// tried three times over, and neither disk gains an entry.
+struct RefusedTail {
+  std::string tail;
+  std::string out;
 };
-constexpr int kFolderTries = 3;
+std::vector<RefusedTail> RefusedTails() {
+  std::vector<RefusedTail> tails;
+  for (const char* tail : {"A:\\SUB\\.. C", "A:. C", "A:SUB\\. C", "A:\\. C", "A:\\SUB\\. U 1 x",
+                           "D:\\SUB\\.. C", "D:. C", "D:SUB\\. C", "D:\\. C", "D:\\SUB\\. U 1 x"}) {
+    const std::string name(tail, std::strchr(tail, ' '));
+    tails.push_back({tail, "\r\nAccess has been denied to file " + name + "."});
+  }
+  const std::string invalid = "\r\nProblem opening file.  Terminating.";
+  // Quoted: the shell would read |, < and > itself. A quote in the name is
+  // \" to KALDOR, and the value takes one more, so that the shell sees pairs.
+  for (const char c : std::string("+,;=[]|<> ")) {
+    for (const char* mode : {" C 1 x", " U 1 y"})
+      tails.push_back({"\"A:A" + std::string(1, c) + "B.DAT\"" + mode, invalid});
+  }
+  for (const char* tail : {"A:A\\\"B.DAT C 1 x\\\"", "A:A\\\"B.DAT U 1 y\\\"", "A:.DAT C 1 x", "A:.DAT U 1 y",
+                           "A:SUB\\.DAT C 1 x", "A:.X C", "A:SUB\\.X U 1 y"})
+    tails.push_back({tail, invalid});
+  return tails;
+}
+constexpr int kRefusedTries = 3;
+// AB.DAT on the floppy: the file that those names must leave as it is.
+const std::string kAbBytes = std::string(311, 'a') + "F";
 
 // A run whose DOS calls a guide counts: its command line, the file before
 // it ("a record", "an empty file" or "no file") and the count, in the block
@@ -430,12 +466,15 @@ class DosBox : public ::testing::Test {
     // half in each DOS call, as a resident program may.
     fs::copy_file(KALDOR_DOS_RESIDENT, Drive() / "CLOBBER.COM");
     batch << "@ECHO OFF\r\nCLOBBER\r\n";
-    for (std::size_t i = 0; i < std::size(kFolderTails); ++i) {
-      for (int k = 0; k < kFolderTries; ++k) {
+    const std::vector<RefusedTail> refused = RefusedTails();
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+      for (int k = 0; k < kRefusedTries; ++k) {
         const std::string name = "F" + std::to_string(i) + "_" + std::to_string(k);
-        batch << "KALDOR " << kFolderTails[i] << " > " << name << ".TXT\r\n" << StatusLines(name);
+        batch << "KALDOR " << refused[i].tail << " > " << name << ".TXT\r\n" << StatusLines(name);
       }
     }
+    WriteBytes(*top_ / "AB.DAT", kAbBytes);
+    (void)RunChild({"mcopy", "-i", ImageOf(Drive::kImage), (*top_ / "AB.DAT").string(), "::"}, *top_);
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const DosCase& c = cases[i];
       if (c.drive == Drive::kFull && !full_) continue;
@@ -754,18 +793,17 @@ TEST_F(DosBox, TheImageIsSoundAfterwards) {
   EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
-TEST_F(DosBox, AFoldersNameIsRefusedAndMakesNoEntry) {
+TEST_F(DosBox, ANameThatNamesNoFileIsRefusedAndMakesNoEntry) {
   ASSERT_EQ(*image_made_, "");
-  for (std::size_t i = 0; i < std::size(kFolderTails); ++i) {
-    const std::string tail = kFolderTails[i];
-    const std::string name = tail.substr(0, tail.find(' '));
-    for (int k = 0; k < kFolderTries; ++k) {
+  const std::vector<RefusedTail> refused = RefusedTails();
+  for (std::size_t i = 0; i < refused.size(); ++i) {
+    for (int k = 0; k < kRefusedTries; ++k) {
       const std::string run = "F" + std::to_string(i) + "_" + std::to_string(k);
-      EXPECT_EQ(Status(run), 3) << tail << ", try " << k + 1;
-      EXPECT_EQ(ReadBytes(Drive() / (run + ".TXT")), "\r\nAccess has been denied to file " + name + ".")
-          << tail << ", try " << k + 1;
+      EXPECT_EQ(Status(run), 3) << refused[i].tail << ", try " << k + 1;
+      EXPECT_EQ(ReadBytes(Drive() / (run + ".TXT")), refused[i].out) << refused[i].tail << ", try " << k + 1;
     }
   }
+  EXPECT_EQ(ImageRecord(Drive::kImage, "AB.DAT"), kAbBytes);
   // The SUB folders as they were; each root holds only what the other cases made there.
   std::map<enum Drive, std::set<std::string>> made;
   for (const DosCase& c : Cases()) made[c.drive].insert(c.dos_file);

@@ -65,10 +65,14 @@ function callLines(name, tail) {
 // (at most `seconds`), and returns the console and the files it left.
 // `files` are put beside it first, and `mounts` are more lines of the
 // autoexec that mount drives.
-async function runDos({ cpu = "auto", version = "5.0", image = null, files = {}, mounts = "", lines, until = "CASES DONE", seconds = kSeconds }) {
+async function runDos({ cpu = "auto", version = "5.0", image = null, images = {}, files = {}, mounts = "", lines, until = "CASES DONE", seconds = kSeconds }) {
   const entries = [{ path: "KALDOR.EXE", contents: new Uint8Array(exe) }];
   for (const [name, contents] of Object.entries(files)) entries.push({ path: name, contents: bytes(contents) });
   if (image !== null) entries.push({ path: "A.IMG", contents: new Uint8Array(image) });
+  for (const [drive, disk] of Object.entries(images)) {
+    entries.push({ path: `${drive}.IMG`, contents: new Uint8Array(disk) });
+    mounts += `imgmount ${drive.toLowerCase()} ${drive}.IMG -t hdd\n`;
+  }
   const batch = ["@ECHO OFF", ...lines, "ECHO CASES DONE"].join("\r\n") + "\r\n";
   entries.push({ path: "CASES.BAT", contents: bytes(batch) });
   const mount = (image === null ? "" : "imgmount a A.IMG -t floppy\n") + mounts;
@@ -113,6 +117,33 @@ function fullFloppy(files) {
   const free = Number(/([\d ]+) bytes free/.exec(execFileSync("mdir", ["-i", image, "::"]).toString())[1].replace(/ /g, ""));
   fs.writeFileSync(path.join(scratch, "FILL"), Buffer.alloc(free, 0x66));
   execFileSync("mcopy", ["-i", image, path.join(scratch, "FILL"), "::"]);
+  return fs.readFileSync(image);
+}
+
+// A hard-disk image of one FAT32 partition of 512-byte clusters, from
+// sector 63 (mtools reaches it at this offset), holding `files` and with
+// `free` bytes left free.
+const kFat32Partition = "@@" + 63 * 512;
+function fat32Disk(free, files) {
+  const sectors = 72 * 1024 * 2;  // 72 MiB: FAT32 wants 65,525 clusters at least
+  const image = path.join(scratch, "fat32.img");
+  const disk = Buffer.alloc(sectors * 512);
+  // Type 0Ch (FAT32, LBA), from sector 63 to the end.
+  const entry = Buffer.from([0x80, 1, 1, 0, 0x0c, 0xfe, 0xff, 0xff, 63, 0, 0, 0, 0, 0, 0, 0]);
+  entry.writeUInt32LE(sectors - 63, 12);
+  entry.copy(disk, 446);
+  disk[510] = 0x55;
+  disk[511] = 0xaa;
+  fs.writeFileSync(image, disk);
+  execFileSync("mkfs.fat", ["-F", "32", "-s", "1", "--offset", "63", image, String(Math.floor((sectors - 63) / 2))], { stdio: "ignore" });
+  const drive = image + kFat32Partition;
+  for (const [name, contents] of Object.entries(files)) {
+    fs.writeFileSync(path.join(scratch, name), contents, "latin1");
+    execFileSync("mcopy", ["-i", drive, path.join(scratch, name), "::"]);
+  }
+  const left = Number(/([\d ]+) bytes free/.exec(execFileSync("mdir", ["-i", drive, "::"]).toString())[1].replace(/ /g, ""));
+  fs.writeFileSync(path.join(scratch, "FILL"), Buffer.alloc(left - free, 0x66));
+  execFileSync("mcopy", ["-i", drive, path.join(scratch, "FILL"), "::"]);
   return fs.readFileSync(image);
 }
 
@@ -227,6 +258,75 @@ async function main() {
     const updated = (await run.read("EMPTY.DAT")).toString("latin1");
     check(updated === "SMITH" + " ".repeat(25), "-freesize 4096: the updated file", JSON.stringify(updated));
     await run.ci.exit();
+  }
+  // Names that name no DOS file, on a floppy with a folder SUB and AB.DAT:
+  // each refused before any call that can make an entry, so no folder
+  // gains an entry (fsck.fat misses a single stray one) and AB.DAT stays.
+  {
+    const image = path.join(scratch, "names.img");
+    fs.rmSync(image, { force: true });
+    execFileSync("mkfs.fat", ["-C", image, "360"], { stdio: "ignore" });
+    execFileSync("mmd", ["-i", image, "::SUB"]);
+    fs.writeFileSync(path.join(scratch, "AB.DAT"), kOld, "latin1");
+    execFileSync("mcopy", ["-i", image, path.join(scratch, "AB.DAT"), "::"]);
+    const listing = (file, folder) => execFileSync("mdir", ["-a", "-b", "-i", file, folder]).toString();
+    const before = { root: listing(image, "::"), sub: listing(image, "::SUB") };
+    // Quoted: the shell would read |, < and > itself; a quote in the name is
+    // \" to KALDOR, and the value takes one more, so that the shell sees pairs.
+    const tails = [];
+    for (const c of "+,;=[]|<> ") for (const mode of [" C 1 x", " U 1 y"]) tails.push(`"A:A${c}B.DAT"${mode}`);
+    tails.push('A:A\\"B.DAT C 1 x\\"', 'A:A\\"B.DAT U 1 y\\"', "A:.DAT C 1 x", "A:.DAT U 1 y", "A:SUB\\.DAT C 1 x", "A:.X C", "A:SUB\\.X U 1 y");
+    const lines = [];
+    tails.forEach((tail, i) => lines.push(...callLines(`name${i}`, tail)));
+    lines.push(...callLines("nul", "NUL: C 1 smith"));
+    const run = await runDos({ image: fs.readFileSync(image), lines });
+    timings.push(run.seconds);
+    check(run.done, "names: the batch file ran to its end", run.console.join("|"));
+    const found = cases(run);
+    tails.forEach((tail, i) => {
+      const got = found[`name${i}`];
+      check(got?.status === 3 && got?.said === "\r\nProblem opening file.  Terminating.", `names: ${tail} refused`, JSON.stringify(got));
+    });
+    // DOS opens a device by its name with a colon; DOSBox-X as DOSBox finds no such file.
+    check(found.nul?.status === 0 || found.nul?.said === "\r\nFile NUL: does not exist.", "names: NUL: is the device or no file", JSON.stringify(found.nul));
+    const after = await run.read("A.IMG");
+    await run.ci.exit();
+    const back = path.join(scratch, "names-after.img");
+    fs.writeFileSync(back, after);
+    check(listing(back, "::") === before.root, "names: the root folder lists what it did", listing(back, "::"));
+    check(listing(back, "::SUB") === before.sub, "names: SUB lists what it did", listing(back, "::SUB"));
+    check(onFloppy(after, "AB.DAT") === kOld, "names: AB.DAT unchanged");
+  }
+  // FAT32 under DOS 7.1, whose 36h counts clusters scaled to fit 16 bits:
+  // with 1 KiB free, a new record and an update of an empty file are
+  // written; on a full FAT32 disk they are still refused.
+  {
+    const disks = { F: fat32Disk(1024, { "EMPTY.DAT": "" }), G: fat32Disk(0, { "EMPTY.DAT": "" }) };
+    const files = {};
+    const run = await runDos({
+      version: "7.1",
+      images: disks,
+      lines: [
+        ...callLines("new", "F:NEW.DAT C 1 smith 3 4/7/91"),
+        ...callLines("empty", "F:EMPTY.DAT U 1 smith"),
+        ...callLines("fullnew", "G:NEW.DAT C 1 smith"),
+        ...callLines("fullempty", "G:EMPTY.DAT U 1 smith"),
+      ],
+    });
+    timings.push(run.seconds);
+    check(run.done, "FAT32: the batch file ran to its end", run.console.join("|"));
+    const found = cases(run);
+    check(found.new?.status === 0, "FAT32 with 1 KiB free: a new record is status 0", JSON.stringify(found.new));
+    check(found.empty?.status === 0, "FAT32 with 1 KiB free: an update of an empty file is status 0", JSON.stringify(found.empty));
+    check(found.fullnew?.status === 5, "full FAT32: a new record is status 5", JSON.stringify(found.fullnew));
+    check(found.fullempty?.status === 5, "full FAT32: an update of an empty file is status 5", JSON.stringify(found.fullempty));
+    const roomy = await run.read("F.IMG");
+    await run.ci.exit();
+    const back = path.join(scratch, "f-after.img");
+    fs.writeFileSync(back, roomy);
+    const onDisk = (name) => execFileSync("mcopy", ["-n", "-i", back + kFat32Partition, "::" + name, "-"]).toString("latin1");
+    check(onDisk("NEW.DAT") === kSmith.slice(0, 50) + "04-07-91" + kSmith.slice(58), "FAT32: the new record", JSON.stringify(onDisk("NEW.DAT")));
+    check(onDisk("EMPTY.DAT") === "SMITH" + " ".repeat(25), "FAT32: the updated file", JSON.stringify(onDisk("EMPTY.DAT")));
   }
   console.log(`DOSBox-X starts: ${timings.map((s) => s.toFixed(1)).join(" ")} s`);
 }

@@ -240,8 +240,9 @@ bool ClusterFreeOnFat32(std::uint16_t drive) {
     std::uint32_t sectors_per_cluster;
     std::uint32_t bytes_per_sector;
     std::uint32_t free_clusters;
-    std::uint32_t rest[6];
+    std::uint32_t rest[7];  // the total, the sectors and units before compression, 8 bytes reserved
   } space{};
+  static_assert(sizeof space == 44, "DOS writes all 44 bytes");
   DosRegisters asked;
   asked.ax = kGetExtendedFreeSpace;
   asked.cx = sizeof space;
@@ -323,18 +324,29 @@ bool DriveExists(const char* name) {
   return !drive.carry || drive.ax != kInvalidDrive;
 }
 
-// Whether `filename` names a folder, the root folder included: DOS has the
-// NUL device in every folder, and only in a folder. Asked only of a name
-// whose open found nothing.
-bool IsFolder(const char* filename) {
-  char name[128 + sizeof "\\NUL"];  // DOS's own longest path is 67 bytes
-  const std::size_t length = std::strlen(filename);
-  if (length == 0 || length > 128) return false;
-  std::memcpy(name, filename, length);
-  std::memcpy(name + length, "\\NUL", sizeof "\\NUL");
-  const DosRegisters opened = Open(name, kReadOnly);
+// Whether the first `length` bytes of `name` name a folder, the root folder
+// included: DOS has the NUL device in every folder, and only in a folder.
+// No bytes at all are the current folder's name.
+bool IsFolder(const char* name, std::size_t length) {
+  char path[128 + sizeof "\\NUL"];  // DOS's own longest path is 67 bytes
+  if (length > 128) return false;
+  std::memcpy(path, name, length);
+  const char last = length == 0 ? '\\' : name[length - 1];
+  const bool separated = last == '\\' || last == '/' || last == ':';
+  std::memcpy(path + length, &"\\NUL"[separated ? 1 : 0], sizeof "\\NUL" - (separated ? 1 : 0));
+  const DosRegisters opened = Open(path, kReadOnly);
   if (!opened.carry) Close(opened.ax);
   return !opened.carry;
+}
+
+// The length of the folder part of `name`: up to its last separator or its
+// drive's colon.
+std::size_t FolderLength(const char* name) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; name[i] != '\0'; ++i) {
+    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') length = i + 1;
+  }
+  return length;
 }
 
 }  // namespace
@@ -361,7 +373,8 @@ RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* fail
   // between is opened after all. Both modes read as well as write: every
   // write is read back.
   DosRegisters opened = Open(filename, kReadWrite);
-  if (opened.carry && ClassifyOpenError(opened.ax) == OpenFailure::kNotFound && IsFolder(filename)) {
+  if (opened.carry && ClassifyOpenError(opened.ax) == OpenFailure::kNotFound && filename[0] != '\0' &&
+      IsFolder(filename, std::strlen(filename))) {
     *failure = OpenFailure::kAccessDenied;
     return file;
   }
@@ -369,11 +382,14 @@ RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* fail
       filename[0] != '\0') {
     opened = CreateNew(filename);
     if (opened.carry && opened.ax == kFileExists) opened = Open(filename, kReadWrite);
-    // The open found the folder, with no such file in it: a create that
-    // fails with "file not found" or "path not found" (DOSBox, for a full
-    // root folder or a CD-ROM drive) was refused by the disk, as DOS itself
-    // says "access denied" for a full root folder or a read-only disk.
-    if (opened.carry && (opened.ax == kFileNotFound || opened.ax == kPathNotFound)) opened.ax = kAccessDenied;
+    // A create fails with "access denied" (5) where the disk refuses it (a
+    // full root folder, a read-only disk), "path not found" (3) where a
+    // folder on the path is missing, and "too many open files" (4). DOSBox
+    // answers 2 or 3 both for a missing folder and for a refused create whose
+    // folder is there (a full root folder, a CD-ROM drive): its folder's NUL
+    // tells which, and a create refused in a folder that is there is refused.
+    if (opened.carry && ClassifyOpenError(opened.ax) == OpenFailure::kNotFound)
+      opened.ax = IsFolder(filename, FolderLength(filename)) ? kAccessDenied : kPathNotFound;
   }
   if (opened.carry) {
     *failure = ClassifyOpenError(opened.ax);
