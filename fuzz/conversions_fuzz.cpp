@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(field[0] == month[0] && field[1] == month[1], "date month");
   } else {
     kaldor::ConvertText(row, value.get(), field.get());
-    if (row.format[0] != '%') {
-      Check(std::memcmp(field.get(), row.format, width) == 0, "a constant field");
+    if (row.constant != '\0') {
+      Check(width == 1 && field[0] == row.constant, "a constant field");
     } else {
       std::string expected = std::string(value.get()).substr(0, width);
       expected.resize(width, ' ');

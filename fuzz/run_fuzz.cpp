@@ -125,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char& c : value) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     if (number == kaldor::kDateField) {
       kaldor::ConvertDate(value.c_str(), &expected[offset]);
-    } else if (row.format[0] != '%') {
-      expected.replace(offset, width, row.format, width);
+    } else if (row.constant != '\0') {
+      expected.replace(offset, width, 1, row.constant);
     } else {
       value.resize(width, ' ');
       expected.replace(offset, width, value.substr(0, width));

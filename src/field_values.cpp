@@ -55,11 +55,11 @@ std::int16_t ReadInteger16(const char* text) {
 
 void ConvertText(const FieldRow& row, const char* value, char* out) {
   const auto width = static_cast<std::size_t>(row.width);
-  if (row.format[0] != '%') {  // a constant text: the value does not count
-    std::memcpy(out, row.format, width);
+  if (row.constant != '\0') {  // the value does not count
+    *out = row.constant;
     return;
   }
-  // "%-W.Ws": at most W bytes of the value, left-justified, blank-filled to W.
+  // At most W bytes of the value, left-justified, blank-filled to W.
   const void* zero = std::memchr(value, '\0', width);
   const std::size_t length =
       zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - value) : width;

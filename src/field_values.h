@@ -15,7 +15,8 @@ char* UpperCaseInPlace(char* value);
 /// no digits read as 0 and whatever follows the digits is ignored.
 std::int16_t ReadInteger16(const char* text);
 
-/// Writes exactly `row.width` bytes for `value` to `out` by the row's format.
+/// Writes exactly `row.width` bytes for `value` to `out`: the row's constant,
+/// or the value cut to the width and filled with blanks.
 void ConvertText(const FieldRow& row, const char* value, char* out);
 
 /// Writes the eight bytes MM-DD-YY for a month/day/year `value` to `out`.

@@ -54,12 +54,20 @@ inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode;
 }
 
+/// A byte offset or length in the record file. DOS's files end before 4 GiB,
+/// and 64-bit arithmetic in real mode costs the program bytes it need not carry.
+#if defined(KALDOR_DOS)
+using FileOffset = std::int32_t;
+#else
+using FileOffset = std::int64_t;
+#endif
+
 /// The file a run opened: what the run needs of it, as the system said it.
 struct RecordFile {
   int handle = -1;
   FileKind kind = FileKind::kUnknown;
   bool for_create = false;  ///< opened for a new record
-  std::int64_t size = -1;   ///< its length when opened; -1 where the open does not say
+  FileOffset size = -1;     ///< its length when opened; -1 where the open does not say
   FileIdentity identity;
 };
 
@@ -85,21 +93,21 @@ enum class LockResult {
 
 /// A `length` with no bound: from the offset to the end of the file, however
 /// far the file grows.
-inline constexpr std::int64_t kUnbounded = 0;
+inline constexpr FileOffset kUnbounded = 0;
 
 /// Takes a write lock on `length` bytes at `offset` of a file that keeps a
 /// position, without waiting. It lasts until the file is closed.
-LockResult LockRecordBytes(const RecordFile& file, std::int64_t offset, std::int64_t length);
+LockResult LockRecordBytes(const RecordFile& file, FileOffset offset, FileOffset length);
 
 /// Writes all `count` bytes at `offset`; false when any of them did not go
 /// out. A file that keeps no position takes them as one plain write, in
 /// order (the run asks that only of a new record, from offset 0).
-bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* bytes, std::size_t count);
+bool WriteRecordBytes(const RecordFile& file, FileOffset offset, const char* bytes, std::size_t count);
 
 /// Cuts a regular file back to `length`. Asked only of one that is longer,
 /// or whose open did not say how long it is: then the layer asks, and leaves
 /// a shorter one as it is. False when the size cannot be read or the cut fails.
-bool CutRecordFile(const RecordFile& file, std::int64_t length);
+bool CutRecordFile(const RecordFile& file, FileOffset length);
 
 /// Closes the file; false when the close reports an error (such as a write
 /// that failed only on its way to the disk).

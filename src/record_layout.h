@@ -8,11 +8,11 @@
 
 namespace kaldor {
 
-/// Where a field lies in the record and how a value becomes its bytes.
+/// Where a field lies in the record, and what it stores whatever its value.
 struct FieldRow {
   std::int32_t offset;  ///< byte offset from the start of the file
   std::int16_t width;   ///< bytes the field occupies, and bytes written for it
-  const char* format;   ///< "%-W.Ws", or a constant text of W bytes
+  char constant;        ///< the byte a one-byte field always stores; '\0': the value's bytes
 };
 
 inline constexpr int kFieldCount = 16;
@@ -23,25 +23,28 @@ inline constexpr int kDateField = 3;
 inline constexpr char kRecordMarker[] = "F";
 
 // Indexed by field number minus one. The fields are contiguous and in order;
-// field 16 stores its constant "F" whatever value it is given.
+// a value takes at most a field's width of bytes, placed at the left and
+// filled with blanks (as "%-W.Ws" would), but for field 3, whose value goes
+// through the date rule, and field 16, which stores its constant "F"
+// whatever value it is given.
 inline constexpr std::array<FieldRow, kFieldCount> kFieldTable = {{
-    //  offset  width  format
-    {0, 30, "%-30.30s"},
-    {30, 20, "%-20.20s"},
-    {50, 8, "%-8.8s"},  // not used: the date rule fills this field
-    {58, 40, "%-40.40s"},
-    {98, 3, "%-3.3s"},
-    {101, 4, "%-4.4s"},
-    {105, 40, "%-40.40s"},
-    {145, 40, "%-40.40s"},
-    {185, 20, "%-20.20s"},
-    {205, 30, "%-30.30s"},
-    {235, 2, "%-2.2s"},
-    {237, 10, "%-10.10s"},
-    {247, 40, "%-40.40s"},
-    {287, 20, "%-20.20s"},
-    {307, 4, "%-4.4s"},
-    {311, 1, "F"},
+    //  offset  width  constant
+    {0, 30, '\0'},
+    {30, 20, '\0'},
+    {50, 8, '\0'},
+    {58, 40, '\0'},
+    {98, 3, '\0'},
+    {101, 4, '\0'},
+    {105, 40, '\0'},
+    {145, 40, '\0'},
+    {185, 20, '\0'},
+    {205, 30, '\0'},
+    {235, 2, '\0'},
+    {237, 10, '\0'},
+    {247, 40, '\0'},
+    {287, 20, '\0'},
+    {307, 4, '\0'},
+    {311, 1, kRecordMarker[0]},
 }};
 
 /// The row of field `number`, or nullptr when no field has that number.
@@ -58,34 +61,10 @@ constexpr void MakeBlankRecord(std::array<char, kRecordLength>& record) {
 
 namespace layout_check {
 
-// "%-W.Ws" with W equal to `width` on both sides of the point.
-constexpr bool IsJustifyFormat(const char* format, int width) {
-  if (format[0] != '%' || format[1] != '-') return false;
-  const char* p = format + 2;
-  int left = 0;
-  while (*p >= '0' && *p <= '9') left = left * 10 + (*p++ - '0');
-  if (*p++ != '.') return false;
-  int right = 0;
-  while (*p >= '0' && *p <= '9') right = right * 10 + (*p++ - '0');
-  return left == width && right == width && p[0] == 's' && p[1] == '\0';
-}
-
-// A text of exactly `width` bytes with no conversion in it.
-constexpr bool IsConstantFormat(const char* format, int width) {
-  int length = 0;
-  for (; format[length] != '\0'; ++length) {
-    if (format[length] == '%') return false;
-  }
-  return length == width;
-}
-
 constexpr bool TableIsSound() {
   std::int32_t next = 0;
   for (const FieldRow& row : kFieldTable) {
-    if (row.offset != next || row.width <= 0) return false;
-    if (!IsJustifyFormat(row.format, row.width) && !IsConstantFormat(row.format, row.width)) {
-      return false;
-    }
+    if (row.offset != next || row.width <= 0 || (row.constant != '\0' && row.width != 1)) return false;
     next += row.width;
   }
   return next == static_cast<std::int32_t>(kRecordLength);
@@ -94,8 +73,8 @@ constexpr bool TableIsSound() {
 }  // namespace layout_check
 
 static_assert(layout_check::TableIsSound(),
-              "fields must be contiguous, cover the record exactly and have formats of their width");
-static_assert(kFieldTable[kFieldCount - 1].format[0] == kRecordMarker[0],
+              "fields must be contiguous and cover the record exactly; a constant is one byte");
+static_assert(kFieldTable[kFieldCount - 1].constant == kRecordMarker[0],
               "field 16 rewrites the record marker");
 static_assert(kFieldTable[kDateField - 1].width == 8, "a date is stored as MM-DD-YY");
 

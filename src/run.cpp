@@ -1,85 +1,138 @@
 #include "run.h"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdint>
-#include <initializer_list>
 #include <string_view>
 
 #include "field_values.h"
+#include "messages.h"
 #include "record_file.h"
 #include "record_layout.h"
 
 namespace kaldor {
 namespace {
 
-// Every line is filled with blanks to the length the batch jobs that read this
-// text have always seen.
-constexpr std::string_view kUsageLines[] = {
-    "",
-    "Incorrect syntax on call.  The correct syntax is:               ",
-    "   KALDOR filename mode field# data1 field# data2 ...             ",
-    "",
-    "     filename - the name of the file to write the data to.        ",
-    "     mode     - C = Create a new file, U = Update existing file.  ",
-    "     field#   - number of the field being written.                ",
-    "     data1    - the user supplied data to be written in the field.",
-    " KALDOR - writes values into the fields of a 312-byte record      ",
-    "",
-    "Program name = KALDOR",
-};
-static_assert(kUsageLines[1].size() == 64);
-static_assert(kUsageLines[2].size() == 66 && kUsageLines[4].size() == 66 && kUsageLines[5].size() == 66 &&
-              kUsageLines[6].size() == 66 && kUsageLines[7].size() == 66 && kUsageLines[8].size() == 66);
+// The usage text and the help are kept with each run of blanks as one byte,
+// 0x80 plus the run's length: they hold no byte from 0x80 up, and runs of
+// blanks are a sixth of their bytes, which the DOS program loads every run.
+constexpr std::size_t kShortestPackedRun = 3;
+constexpr std::size_t kLongestPackedRun = 0x7F;
 
-// `kaldor --help`: enough to work from without the manual, in 24 lines of
-// at most 79 columns, a DOS screen, with the program named as the system
-// spells it. A test holds its field table to the record layout.
-#if defined(KALDOR_DOS)
-#define KALDOR_NAME "KALDOR"
-#else
-#define KALDOR_NAME "kaldor"
-#endif
-constexpr std::string_view kHelp =
-    "   " KALDOR_NAME
-    " filename mode field# data1 field# data2 ...\n"
-    "   " KALDOR_NAME
-    " --help | --version\n"
-    "Writes each value into its field of the one 312-byte record in filename.\n"
-    "  mode    C  a new record, blank but for the named fields (created if missing)\n"
-    "          U  changes the named fields of the existing record in place\n"
-    "  field#  1 to 16, as in the table below; field 16 always stores F\n"
-    "  data1   upper-cased, placed at the left, blank-filled and cut to the width;\n"
-    "          field 3 takes month/day/year and stores MM-DD-YY (4/7/91: 04-07-91),\n"
-    "          and a four-digit year keeps its century (12/24/2026: 12-24-20)\n"
-    "\n"
-    "field offset width  field offset width  field offset width  field offset width\n"
-    "    1      0    30      5     98     3      9    185    20     13    247    40\n"
-    "    2     30    20      6    101     4     10    205    30     14    287    20\n"
-    "    3     50     8      7    105    40     11    235     2     15    307     4\n"
-    "    4     58    40      8    145    40     12    237    10     16    311     1\n"
-    "Exit status:\n"
-    "  0  done: the record was written, or --help or --version answered\n"
-#if defined(KALDOR_DOS)
-    "  1  wrong arguments, shown with the usage text; or a line DOS may have cut\n"
-#else
-    "  1  wrong arguments: the usage text and the arguments are shown\n"
-#endif
-    "  2  the mode is neither C nor U\n"
-    "  3  the file is missing, refused, held by another program, or not opened\n"
-    "  4  a field number is not 1 to 16; nothing was written\n"
-    "  5  a write failed (a full disk), or this help could not be shown\n"
-#if defined(KALDOR_DOS)
-    "  6  the PC is older than a 386, or DOS older than 3.0\n"
-    "The manual, KALDOR.TXT, is beside KALDOR.EXE.\n";
-#elif defined(_WIN32)
-    "The manual, kaldor.txt, is beside kaldor.exe.\n";
-#else
-    "The manual: man kaldor\n";
-#endif
-#undef KALDOR_NAME
+// Calls `put(byte)` for each byte of `lines` packed, each line followed by
+// a line feed where `line_ends` says so.
+template <typename Lines, typename Put>
+constexpr void Pack(const Lines& lines, bool line_ends, Put put) {
+  for (const std::string_view line : lines) {
+    for (std::size_t i = 0; i < line.size();) {
+      std::size_t run = 0;
+      while (i + run < line.size() && line[i + run] == ' ' && run < kLongestPackedRun) ++run;
+      if (run >= kShortestPackedRun) {
+        put(static_cast<char>(0x80 | run));
+        i += run;
+      } else {
+        put(line[i++]);
+      }
+    }
+    if (line_ends) put('\n');
+  }
+}
+
+template <typename Lines>
+constexpr bool HoldsNoHighByte(const Lines& lines) {
+  for (const std::string_view line : lines) {
+    for (const char c : line) {
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+  }
+  return true;
+}
+
+template <typename Lines>
+constexpr std::size_t PackedSize(const Lines& lines, bool line_ends) {
+  std::size_t size = 0;
+  Pack(lines, line_ends, [&size](char) { ++size; });
+  return size;
+}
+
+template <std::size_t kSize, typename Lines>
+constexpr std::array<char, kSize> Packed(const Lines& lines, bool line_ends) {
+  std::array<char, kSize> bytes{};
+  std::size_t at = 0;
+  Pack(lines, line_ends, [&](char c) { bytes[at++] = c; });
+  return bytes;
+}
+
+// The help's grid of the fields: each field's number, offset and width, in
+// four columns of fields that run down, made from the field table.
+constexpr int kGridColumns = 4;
+constexpr std::size_t kGridLine = 5 + 7 + 6 + (kGridColumns - 1) * (7 + 7 + 6) + 1;
+constexpr auto kHelpText = [] {
+  std::array<char, kHelp.size() + kGridLine * kFieldCount / kGridColumns + kHelpEnd.size()> text{};
+  std::size_t at = 0;
+  for (const char c : kHelp) text[at++] = c;
+  // `number` in decimal, with blanks before it to `width` columns.
+  const auto right_aligned = [&](unsigned number, std::size_t width) {
+    for (std::size_t i = width; i-- > 0; number /= 10)
+      text[at + i] = number == 0 && i + 1 < width ? ' ' : static_cast<char>('0' + number % 10);
+    at += width;
+  };
+  constexpr int kRows = kFieldCount / kGridColumns;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kGridColumns; ++column) {
+      const int number = column * kRows + row + 1;
+      const FieldRow& field = kFieldTable[static_cast<std::size_t>(number - 1)];
+      right_aligned(static_cast<unsigned>(number), column == 0 ? 5 : 7);
+      right_aligned(static_cast<unsigned>(field.offset), 7);
+      right_aligned(static_cast<unsigned>(field.width), 6);
+    }
+    text[at++] = '\n';
+  }
+  for (const char c : kHelpEnd) text[at++] = c;
+  return text;
+}();
+
+constexpr std::string_view kHelpLines[] = {{kHelpText.data(), kHelpText.size()}};
+static_assert(HoldsNoHighByte(kUsageLines) && HoldsNoHighByte(kHelpLines));
+constexpr auto kPackedUsage = Packed<PackedSize(kUsageLines, true)>(kUsageLines, true);
+constexpr auto kPackedHelp = Packed<PackedSize(kHelpLines, false)>(kHelpLines, false);
 
 void Print(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), out); }
+
+// Prints a packed text as it reads unpacked.
+void PrintPacked(std::FILE* out, const char* packed, std::size_t size) {
+  const char* plain = packed;  // where the bytes not yet printed begin
+  for (const char* p = packed; p < packed + size; ++p) {
+    const auto run = static_cast<unsigned char>(*p);
+    if (run < 0x80) continue;
+    (void)std::fwrite(plain, 1, static_cast<std::size_t>(p - plain), out);
+    for (unsigned blanks = run & 0x7FU; blanks > 0; --blanks) (void)std::fwrite(" ", 1, 1, out);
+    plain = p + 1;
+  }
+  (void)std::fwrite(plain, 1, static_cast<std::size_t>(packed + size - plain), out);
+}
+
+template <std::size_t kSize>
+void PrintPacked(std::FILE* out, const std::array<char, kSize>& packed) {
+  PrintPacked(out, packed.data(), kSize);
+}
+
+// Prints `text` with its placeholders filled, the first with `first`, the
+// second with `second`.
+void PrintFilled(std::FILE* out, std::string_view text, std::string_view first,
+                 std::string_view second = {}) {
+  const std::string_view* detail = &first;
+  const char* plain = text.data();
+  for (const char* p = plain; p < text.data() + text.size(); ++p) {
+    if (*p != kPlaceholder) continue;
+    (void)std::fwrite(plain, 1, static_cast<std::size_t>(p - plain), out);
+    Print(out, *detail);
+    detail = &second;
+    plain = p + 1;
+  }
+  (void)std::fwrite(plain, 1, static_cast<std::size_t>(text.data() + text.size() - plain), out);
+}
 
 // Ignores a signal that would end the run before its status reaches the
 // caller; the write that would raise it fails instead, and the run reports
@@ -120,26 +173,33 @@ struct Seen {
 // there. Asked only before a failure's message, so a run that succeeds pays
 // nothing for it.
 bool WritesIntoTheRecord(std::FILE* out, const char* filename, const Seen* seen) {
+#if defined(KALDOR_DOS)
+  // DOS tells no file's identity: its layer knows none, and the compiler
+  // does not see that every comparison below is then false.
+  (void)out, (void)filename, (void)seen;
+  return false;
+#else
   const FileIdentity output = IdentityOfOutput(out);
   if (!output.known || output.terminal) return false;
   if (seen != nullptr && (SameFile(output, seen->looked) || SameFile(output, seen->opened))) return true;
   if (filename == nullptr) return false;
   const FileIdentity named = IdentityOfName(filename);
   return SameFile(output, named) || (named.unseen && output.positioned);
+#endif
 }
 
-// Writes the pieces of a message into `out` and ends the run with `status`,
-// but with no message where `out` writes into the record file itself
-// (kaldor REC.DAT U 99 x >> REC.DAT, kaldor /dev/stdout ... > REC.DAT):
-// there the message would land in the record, or in the stream of records a
-// pipe's reader takes. The status tells all the same. The pieces gather in
-// the output's buffer, so a message shorter than it leaves in one write. The
+// Writes `message`, with `detail` in its placeholder, into `out` and ends
+// the run with `status`, but with no message where `out` writes into the
+// record file itself (kaldor REC.DAT U 99 x >> REC.DAT, kaldor /dev/stdout
+// ... > REC.DAT): there the message would land in the record, or in the
+// stream of records a pipe's reader takes. The status tells all the same.
+// The message gathers in the output's buffer, so it leaves in one write. The
 // status already tells of the failure when the text itself cannot go out.
-int Report(std::FILE* out, const char* filename, std::initializer_list<std::string_view> pieces, int status,
+int Report(std::FILE* out, const char* filename, Message message, std::string_view detail, int status,
            const Seen* seen = nullptr) {
   if (WritesIntoTheRecord(out, filename, seen)) return status;
   KeepRunningIfTheReaderLeaves();
-  for (std::string_view piece : pieces) Print(out, piece);
+  PrintFilled(out, MessageText(message), detail);
   (void)std::fflush(out);
   return status;
 }
@@ -150,7 +210,11 @@ int Report(std::FILE* out, const char* filename, std::initializer_list<std::stri
 // is a failed write.
 int Answer(std::string_view option, std::FILE* out) {
   KeepRunningIfTheReaderLeaves();
-  Print(out, option == "--version" ? "kaldor " KALDOR_VERSION "\n" : kHelp);
+  if (option == "--version") {
+    Print(out, "kaldor " KALDOR_VERSION "\n");
+  } else {
+    PrintPacked(out, kPackedHelp);
+  }
   const bool shown = std::fflush(out) == 0 && std::ferror(out) == 0;
   return shown ? kDone : kWriteFailed;
 }
@@ -160,7 +224,7 @@ int Answer(std::string_view option, std::FILE* out) {
 // field has nothing to write there, and nothing failed.
 int ReportNoPosition(std::FILE* out, const char* filename, bool anything_to_write, const Seen* seen) {
   if (!anything_to_write) return kDone;
-  return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed, seen);
+  return Report(out, filename, Message::kProblemWriting, filename, kWriteFailed, seen);
 }
 
 // Ends a run whose open failed with the message and status of `failure`.
@@ -168,31 +232,26 @@ int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filenam
                         const Seen* seen) {
   switch (failure) {
     case OpenFailure::kNotFound:
-      return Report(out, filename, {"\nFile ", filename, " does not exist."}, kOpenFailed, seen);
+      return Report(out, filename, Message::kNoSuchFile, filename, kOpenFailed, seen);
     case OpenFailure::kAccessDenied:
-      return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed, seen);
+      return Report(out, filename, Message::kAccessDenied, filename, kOpenFailed, seen);
     case OpenFailure::kNoPosition:
       return ReportNoPosition(out, filename, anything_to_write, seen);
     case OpenFailure::kOther:
       break;
   }
-  return Report(out, filename, {"\nProblem opening file.  Terminating."}, kOpenFailed, seen);
+  return Report(out, filename, Message::kProblemOpening, {}, kOpenFailed, seen);
 }
 
 int ReportTheUsage(int argc, char** argv, std::FILE* out) {
   if (argc >= 2 && WritesIntoTheRecord(out, argv[1], nullptr)) return kUsage;
   KeepRunningIfTheReaderLeaves();
-  for (std::string_view line : kUsageLines) {
-    Print(out, line);
-    Print(out, "\n");
-  }
+  PrintPacked(out, kPackedUsage);
   for (int i = 1; i < argc; ++i) {
     char number[16];
     const char* first = DecimalDigitsBefore(number + sizeof number, static_cast<unsigned>(i));
-    Print(out, "Argument ");
-    Print(out, {first, static_cast<std::size_t>(number + sizeof number - first)});
-    Print(out, " = ");
-    Print(out, argv[i]);
+    PrintFilled(out, kArgumentLine, {first, static_cast<std::size_t>(number + sizeof number - first)},
+                argv[i]);
     Print(out, "\n");
   }
   (void)std::fflush(out);
@@ -227,8 +286,8 @@ bool ForEachRunOfFields(std::uint32_t named, Act act) {
 bool LockTheBytesToWrite(const RecordFile& file, std::uint32_t named) {
   if (file.kind == FileKind::kStream) return true;
   if (file.for_create) return LockRecordBytes(file, 0, kUnbounded) != LockResult::kHeld;
-  return ForEachRunOfFields(named, [&file](std::int64_t offset, std::size_t count) {
-    return LockRecordBytes(file, offset, static_cast<std::int64_t>(count)) != LockResult::kHeld;
+  return ForEachRunOfFields(named, [&file](FileOffset offset, std::size_t count) {
+    return LockRecordBytes(file, offset, static_cast<FileOffset>(count)) != LockResult::kHeld;
   });
 }
 
@@ -241,11 +300,11 @@ bool WriteTheFields(const RecordFile& file, const std::array<char, kRecordLength
                     std::uint32_t named) {
   const bool in_order = file.kind == FileKind::kStream;
   if (in_order) KeepRunningIfTheReaderLeaves();  // a pipe's reader may leave
-  const bool wrote = ForEachRunOfFields(named, [&](std::int64_t offset, std::size_t count) {
+  const bool wrote = ForEachRunOfFields(named, [&](FileOffset offset, std::size_t count) {
     if (in_order && (!file.for_create || offset != 0)) return false;
     return WriteRecordBytes(file, offset, &record[static_cast<std::size_t>(offset)], count);
   });
-  const auto length = static_cast<std::int64_t>(kRecordLength);
+  const auto length = static_cast<FileOffset>(kRecordLength);
   const bool cut_needed =
       file.for_create && file.kind == FileKind::kFile && (file.size < 0 || file.size > length);
   return wrote && (!cut_needed || CutRecordFile(file, length));
@@ -253,9 +312,7 @@ bool WriteTheFields(const RecordFile& file, const std::array<char, kRecordLength
 
 }  // namespace
 
-int RefuseACutLine(std::FILE* out) {
-  return Report(out, nullptr, {"\nCommand line too long.  DOS may have cut it at 126 bytes."}, kUsage);
-}
+int RefuseACutLine(std::FILE* out) { return Report(out, nullptr, Message::kLineTooLong, {}, kUsage); }
 
 int Run(int argc, char** argv, std::FILE* out) {
   // Every run writes, its record or a message. Past the file size limit
@@ -273,9 +330,7 @@ int Run(int argc, char** argv, std::FILE* out) {
   UpperCaseInPlace(mode);
   if (mode[0] != 'C' && mode[0] != 'U') {
     // An empty mode shows as its terminating zero byte.
-    const std::string_view letter(mode, 1);
-    return Report(out, argv[1], {"\nIncorrect mode value.  Mode must be C or U, not ", letter, "."},
-                  kBadMode);
+    return Report(out, argv[1], Message::kBadMode, std::string_view(mode, 1), kBadMode);
   }
   const bool create = mode[0] == 'C';
 
@@ -289,8 +344,7 @@ int Run(int argc, char** argv, std::FILE* out) {
     const int number = ReadInteger16(argv[i]);
     const FieldRow* row = FindField(number);
     if (row == nullptr) {
-      return Report(out, argv[1], {"\nIncorrect field number.  Field must be 1 to 16, not ", argv[i], "."},
-                    kBadField);
+      return Report(out, argv[1], Message::kBadField, argv[i], kBadField);
     }
     const char* value = UpperCaseInPlace(argv[i + 1]);
     if (number == kDateField) {
@@ -322,13 +376,12 @@ int Run(int argc, char** argv, std::FILE* out) {
     // Refused as the system refuses a file that another program holds; the
     // locks already taken go with the close.
     (void)CloseRecordFile(file);
-    return Report(out, filename, {"\nAccess has been denied to file ", filename, "."}, kOpenFailed, &seen);
+    return Report(out, filename, Message::kAccessDenied, filename, kOpenFailed, &seen);
   }
   const bool wrote = WriteTheFields(file, record, named);
   const bool closed = CloseRecordFile(file);
   if (!wrote || !closed) {
-    return Report(out, filename, {"\nProblem writing file ", filename, ".  Terminating."}, kWriteFailed,
-                  &seen);
+    return Report(out, filename, Message::kProblemWriting, filename, kWriteFailed, &seen);
   }
   return kDone;
 }

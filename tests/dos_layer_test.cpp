@@ -538,7 +538,6 @@ TEST_F(DosLayer, FailureOfEachCall) {
       {"read#2", 30, {"U", "1", "smith"},  old,          5, unwritten, updated},
       {"space",  1,  {"C", "1", "smith"},  std::nullopt, 0, "", created},  // not asked of the drive: written
       {"open#2", 4,  {"U", "1", "smith"},  old,          5, unwritten, updated},  // the read-back's
-      {"size",   25, {"C", "1", "smith"},  old + "tail", 5, unwritten, created + "tail"},  // before the cut
       {"cut",    5,  {"C", "1", "smith"},  old + "tail", 5, unwritten, created + "tail"},
       {"unlock", 1,  {"U", "1", "smith"},  old,          0, "", updated},     // the close lets go
       {"close",  6,  {"U", "1", "smith"},  old,          5, unwritten, updated},
@@ -741,6 +740,33 @@ TEST_F(DosLayer, AFoldersNameIsRefused) {
     const Result run = Run({name, "U"});
     EXPECT_EQ(run.out, "\nFile " + std::string(name) + " does not exist.") << name;
   }
+}
+
+// No call that the job does not need: no lock after DOS said it has none
+// (no SHARE), no device query of a file just made, and no seek to the end
+// where the read before the first write found the file's end.
+TEST_F(DosLayer, NoCallTheJobDoesNotNeed) {
+  const auto count = [this](const std::string& prefix) {
+    return std::count_if(dos_.calls.begin(), dos_.calls.end(),
+                         [&prefix](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+  };
+  dos_.lock_error = 1;  // invalid function: no SHARE
+  dos_.files["REC.DAT"] = kOldRecord;
+  EXPECT_EQ(Run({"REC.DAT", "U", "1", "smith", "3", "4/7/91", "16", "x"}).status, 0);
+  EXPECT_EQ(count("5C"), 1) << "lock calls after DOS said it has none";
+  dos_.lock_error = 0;
+  dos_.calls.clear();
+  EXPECT_EQ(Run({"NEW.DAT", "C", "1", "smith"}).status, 0);
+  EXPECT_EQ(count("4400"), 0) << "a device query of a file just made";
+  EXPECT_EQ(count("4202"), 0);
+  dos_.calls.clear();
+  EXPECT_EQ(Run({"REC.DAT", "C", "1", "smith"}).status, 0);
+  EXPECT_EQ(count("4202"), 0) << "a seek to the end of a file the read found the end of";
+  EXPECT_EQ(dos_.files["REC.DAT"], "SMITH" + kBlank.substr(5));
+  // A longer file is still cut.
+  dos_.files["REC.DAT"] = kOldRecord + "tail";
+  EXPECT_EQ(Run({"REC.DAT", "C", "1", "smith"}).status, 0);
+  EXPECT_EQ(dos_.files["REC.DAT"], "SMITH" + kBlank.substr(5));
 }
 
 // A name that names no DOS file, by DOS's own rules, is refused before DOS

@@ -21,7 +21,6 @@ constexpr std::uint16_t kCloseFile = 0x3E00;
 constexpr std::uint16_t kReadFile = 0x3F00;       // CX bytes into DS:DX; AX says how many came
 constexpr std::uint16_t kWriteFile = 0x4000;      // CX bytes; CX 0 cuts the file at its position
 constexpr std::uint16_t kSeekFromStart = 0x4200;  // CX:DX offset
-constexpr std::uint16_t kSeekFromEnd = 0x4202;
 constexpr std::uint16_t kGetDeviceInfo = 0x4400;  // DX bit 7: a character device; bit 3: the clock
 constexpr std::uint16_t kSetDeviceInfo = 0x4401;  // DX bit 5: raw, no byte looked at
 constexpr std::uint16_t kGetFreeSpace = 0x3600;   // DL drive (0: the current one); AX sectors a
@@ -90,6 +89,8 @@ struct Layer {
   bool is_device;
   std::uint16_t device_word;  ///< what DOS said of the device, for its raw mode
   bool image_read;            ///< the file's bytes were read
+  bool no_locks;              ///< DOS said it takes no lock (no SHARE): none is asked again
+  std::uint16_t read_length;  ///< how many bytes the read found, the record's and one more at most
   bool ends_with_image;       ///< the file must end where the image ends: it was read, or cut there
   bool written_any;
   bool failed;           ///< a call failed: nothing more is asked of the file but the unlocks and the close
@@ -149,6 +150,7 @@ DosRegisters OnRegion(std::uint16_t function, int handle, std::uint32_t offset, 
 // place in the record.
 bool SeekTo(int handle, std::uint16_t offset) {
   DosRegisters registers = OnHandle(kSeekFromStart, handle);
+  registers.cx = 0;
   registers.dx = offset;
   CallDos(registers);
   return !registers.carry && registers.dx == 0 && registers.ax == offset;
@@ -241,8 +243,10 @@ bool ClusterFreeOnFat32(std::uint16_t drive) {
     std::uint32_t bytes_per_sector;
     std::uint32_t free_clusters;
     std::uint32_t rest[7];  // the total, the sectors and units before compression, 8 bytes reserved
-  } space{};
+  } space;
   static_assert(sizeof space == 44, "DOS writes all 44 bytes");
+  space.size = 0;
+  space.version = 0;
   DosRegisters asked;
   asked.ax = kGetExtendedFreeSpace;
   asked.cx = sizeof space;
@@ -267,7 +271,8 @@ bool RoomToGrow(std::uint16_t size, std::uint16_t end) {
   const std::uint16_t drive = space.dx;
   CallDos(space);
   const std::uint32_t cluster = static_cast<std::uint32_t>(space.ax) * space.cx;
-  if (space.ax == kNoSuchDrive || cluster == 0) return true;  // the write will say what is wrong
+  if (space.carry || space.ax == kNoSuchDrive || cluster == 0)
+    return true;  // the write will say what is wrong
   const bool new_cluster = size == 0 || (size - 1U) / cluster != (end - 1U) / cluster;
   // Every write ends inside the first 512 bytes, and so inside the first
   // cluster, whatever its size: only an empty file takes a new one.
@@ -378,9 +383,11 @@ RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* fail
     *failure = OpenFailure::kAccessDenied;
     return file;
   }
+  bool made = false;
   if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound && form == NameForm::kFile &&
       filename[0] != '\0') {
     opened = CreateNew(filename);
+    made = !opened.carry;
     if (opened.carry && opened.ax == kFileExists) opened = Open(filename, kReadWrite);
     // A create fails with "access denied" (5) where the disk refuses it (a
     // full root folder, a read-only disk), "path not found" (3) where a
@@ -398,8 +405,11 @@ RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* fail
   file.handle = opened.ax;
   layer = Layer{};
   layer.filename = filename;
-  // A device (PRN, AUX, NUL) keeps no position. The clock device would take
-  // the record's first bytes for the date and time: it is refused.
+  // A device (PRN, AUX, NUL) keeps no position; a file just made is none.
+  // The clock device would take the record's first bytes for the date and
+  // time: it is refused.
+  file.kind = FileKind::kFile;
+  if (made) return file;
   DosRegisters info = OnHandle(kGetDeviceInfo, file.handle);
   CallDos(info);
   layer.is_device = !info.carry && (info.dx & kIsDevice) != 0;
@@ -418,8 +428,9 @@ RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* fail
 // those bytes obey. A lock that conflicts fails with a lock or sharing
 // violation; with no SHARE loaded the call is an invalid function, and
 // nobody can lock the file: the run writes as it would without locks.
-LockResult LockRecordBytes(const RecordFile& file, std::int64_t offset, std::int64_t length) {
+LockResult LockRecordBytes(const RecordFile& file, FileOffset offset, FileOffset length) {
   const int handle = file.handle;
+  if (layer.no_locks) return LockResult::kUnavailable;
   const auto start = static_cast<std::uint32_t>(offset);
   const std::uint32_t count = length == kUnbounded ? 0xFFFFFFFFU - start : static_cast<std::uint32_t>(length);
   const DosRegisters registers = OnRegion(kLockRegion, handle, start, count);
@@ -429,10 +440,11 @@ LockResult LockRecordBytes(const RecordFile& file, std::int64_t offset, std::int
     return LockResult::kLocked;
   }
   if (registers.ax == kLockViolation || registers.ax == kSharingViolation) return LockResult::kHeld;
+  layer.no_locks = registers.ax == kInvalidFunction;
   return LockResult::kUnavailable;
 }
 
-bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* bytes, std::size_t count) {
+bool WriteRecordBytes(const RecordFile& file, FileOffset offset, const char* bytes, std::size_t count) {
   const int handle = file.handle;
   if (layer.failed) return false;
   const auto start = static_cast<std::uint16_t>(offset);
@@ -454,11 +466,12 @@ bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* b
     layer.ends_with_image = true;
     layer.failed = got < 0;
     layer.image_length = static_cast<std::uint16_t>(got < 0 ? 0 : got);
+    layer.read_length = layer.image_length;
   }
   // Every write lies within the record, which is all the image holds.
   const auto end = static_cast<std::uint16_t>(start + length);
   layer.failed = layer.failed || offset < 0 ||
-                 offset + static_cast<std::int64_t>(count) > static_cast<std::int64_t>(kRecordLength) ||
+                 offset + static_cast<FileOffset>(count) > static_cast<FileOffset>(kRecordLength) ||
                  (end > layer.image_length && !RoomToGrow(layer.image_length, end));
   if (layer.failed) return false;
   std::memcpy(layer.image + start, bytes, length);
@@ -474,19 +487,17 @@ bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* b
 }
 
 // Cuts a file longer than `length` by a write of no bytes there; one no
-// longer is not touched (such a write past the end would lengthen it).
+// longer, as the read before the first write found it, is not touched (such
+// a write past the end would lengthen it).
 // Whether the drive made the cut (DOSBox's disk images make none) the
 // read-back sees: the image ends at the cut.
-bool CutRecordFile(const RecordFile& file, std::int64_t length) {
+bool CutRecordFile(const RecordFile& file, FileOffset length) {
   const int handle = file.handle;
   if (layer.failed) return false;
   const auto end = static_cast<std::uint16_t>(length);
   if (end < layer.image_length) layer.image_length = end;
   layer.ends_with_image = end == layer.image_length;
-  DosRegisters size = OnHandle(kSeekFromEnd, handle);
-  CallDos(size);
-  layer.failed = size.carry;
-  if (layer.failed || (size.dx == 0 && size.ax <= end)) return !layer.failed;
+  if (layer.read_length <= end) return true;  // the read found the file's end there
   layer.failed = !SeekTo(handle, end) || Transfer(kWriteFile, handle, nullptr, 0) < 0;
   return !layer.failed;
 }

@@ -10,16 +10,19 @@ namespace kaldor {
 /// The registers of one INT 21h call, in and out. `ds_dx` is the name or
 /// buffer that DS:DX points at (on DOS, DX is its offset in the program's one
 /// segment, which ES holds too); when it is null, `dx` goes in as it is.
+/// A caller sets every register that its function reads: the others go in
+/// as they are, unset, as zeroing them all costs the program bytes at every
+/// call and DOS reads none of them.
 struct DosRegisters {
-  std::uint16_t ax = 0;
-  std::uint16_t bx = 0;
-  std::uint16_t cx = 0;
-  std::uint16_t dx = 0;
-  std::uint16_t si = 0;
-  std::uint16_t di = 0;
+  std::uint16_t ax;
+  std::uint16_t bx;
+  std::uint16_t cx;
+  std::uint16_t dx;
+  std::uint16_t si;
+  std::uint16_t di;
   const void* ds_dx = nullptr;
   void* es_di = nullptr;  ///< the buffer that ES:DI points at; when null, `di` goes in as it is
-  bool carry = false;     ///< set by DOS when the call failed; then AX holds DOS's error code
+  bool carry;             ///< set by DOS when the call failed; then AX holds DOS's error code
 };
 
 /// Calls INT 21h with `registers` and puts back what DOS returned.

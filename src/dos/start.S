@@ -124,12 +124,11 @@ environment_read:
   mov %cs, %ax
   mov %ax, %ds
 
+  // The program is built with -mregparm=3: a call's first arguments are in
+  // EAX, EDX and ECX, and its answer in EAX.
   calll DosArguments
-  pushl $dos_argv
-  pushl %eax
+  movl $dos_argv, %edx     // main(argc in EAX, argv in EDX)
   calll main
-  addl $8, %esp
-  pushl %eax
-  calll DosExitStatus
+  calll DosExitStatus      // the status in EAX
   mov $0x4c, %ah           // end with the status in AL
   int $0x21

@@ -117,7 +117,7 @@ RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* fail
 // without locks, EINVAL or EOPNOTSUPP from some network and FUSE file
 // systems) means that nobody can lock the file there, and the run writes as
 // it would without locks.
-LockResult LockRecordBytes(const RecordFile& file, std::int64_t offset, std::int64_t length) {
+LockResult LockRecordBytes(const RecordFile& file, FileOffset offset, FileOffset length) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
@@ -131,7 +131,7 @@ LockResult LockRecordBytes(const RecordFile& file, std::int64_t offset, std::int
   return errno == EACCES || errno == EAGAIN ? LockResult::kHeld : LockResult::kUnavailable;
 }
 
-bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* bytes, std::size_t count) {
+bool WriteRecordBytes(const RecordFile& file, FileOffset offset, const char* bytes, std::size_t count) {
   const bool positioned = file.kind != FileKind::kStream;
   while (count > 0) {
     const ssize_t written = positioned ? pwrite(file.handle, bytes, count, static_cast<off_t>(offset))
@@ -148,7 +148,7 @@ bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* b
   return true;
 }
 
-bool CutRecordFile(const RecordFile& file, std::int64_t length) {
+bool CutRecordFile(const RecordFile& file, FileOffset length) {
   int result = 0;
   do {
     result = ftruncate(file.handle, static_cast<off_t>(length));

@@ -87,7 +87,7 @@ RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* fail
 // writes of those bytes also obey. Another program's lock on any of them
 // fails with ERROR_LOCK_VIOLATION; a device, a pipe or a file system that
 // takes no lock fails otherwise, and is written as ever.
-LockResult LockRecordBytes(const RecordFile& file, std::int64_t offset, std::int64_t length) {
+LockResult LockRecordBytes(const RecordFile& file, FileOffset offset, FileOffset length) {
   HANDLE system = SystemHandle(file.handle);
   const auto bytes = static_cast<std::uint64_t>(length == kUnbounded ? -1 : length);
   OVERLAPPED at{};
@@ -99,7 +99,7 @@ LockResult LockRecordBytes(const RecordFile& file, std::int64_t offset, std::int
   return GetLastError() == ERROR_LOCK_VIOLATION ? LockResult::kHeld : LockResult::kUnavailable;
 }
 
-bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* bytes, std::size_t count) {
+bool WriteRecordBytes(const RecordFile& file, FileOffset offset, const char* bytes, std::size_t count) {
   // A pipe or the console keeps no position: the bytes go in order.
   if (file.kind != FileKind::kStream && _lseeki64(file.handle, offset, SEEK_SET) != offset) return false;
   while (count > 0) {
@@ -113,7 +113,7 @@ bool WriteRecordBytes(const RecordFile& file, std::int64_t offset, const char* b
 }
 
 // The open does not say how long the file is: the cut asks.
-bool CutRecordFile(const RecordFile& file, std::int64_t length) {
+bool CutRecordFile(const RecordFile& file, FileOffset length) {
   struct _stati64 status {};
   if (_fstati64(file.handle, &status) != 0) return false;
   if ((status.st_mode & _S_IFMT) != _S_IFREG || status.st_size <= length) return true;
