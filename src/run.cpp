@@ -8,61 +8,12 @@
 
 #include "field_values.h"
 #include "messages.h"
+#include "packed_text.h"
 #include "record_file.h"
 #include "record_layout.h"
 
 namespace kaldor {
 namespace {
-
-// The usage text and the help are kept with each run of blanks as one byte,
-// 0x80 plus the run's length: they hold no byte from 0x80 up, and runs of
-// blanks are a sixth of their bytes, which the DOS program loads every run.
-constexpr std::size_t kShortestPackedRun = 3;
-constexpr std::size_t kLongestPackedRun = 0x7F;
-
-// Calls `put(byte)` for each byte of `lines` packed, each line followed by
-// a line feed where `line_ends` says so.
-template <typename Lines, typename Put>
-constexpr void Pack(const Lines& lines, bool line_ends, Put put) {
-  for (const std::string_view line : lines) {
-    for (std::size_t i = 0; i < line.size();) {
-      std::size_t run = 0;
-      while (i + run < line.size() && line[i + run] == ' ' && run < kLongestPackedRun) ++run;
-      if (run >= kShortestPackedRun) {
-        put(static_cast<char>(0x80 | run));
-        i += run;
-      } else {
-        put(line[i++]);
-      }
-    }
-    if (line_ends) put('\n');
-  }
-}
-
-template <typename Lines>
-constexpr bool HoldsNoHighByte(const Lines& lines) {
-  for (const std::string_view line : lines) {
-    for (const char c : line) {
-      if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-  }
-  return true;
-}
-
-template <typename Lines>
-constexpr std::size_t PackedSize(const Lines& lines, bool line_ends) {
-  std::size_t size = 0;
-  Pack(lines, line_ends, [&size](char) { ++size; });
-  return size;
-}
-
-template <std::size_t kSize, typename Lines>
-constexpr std::array<char, kSize> Packed(const Lines& lines, bool line_ends) {
-  std::array<char, kSize> bytes{};
-  std::size_t at = 0;
-  Pack(lines, line_ends, [&](char c) { bytes[at++] = c; });
-  return bytes;
-}
 
 // The help's grid of the fields: each field's number, offset and width, in
 // four columns of fields that run down, made from the field table.
@@ -93,30 +44,61 @@ constexpr auto kHelpText = [] {
   return text;
 }();
 
-constexpr std::string_view kHelpLines[] = {{kHelpText.data(), kHelpText.size()}};
-static_assert(HoldsNoHighByte(kUsageLines) && HoldsNoHighByte(kHelpLines));
-constexpr auto kPackedUsage = Packed<PackedSize(kUsageLines, true)>(kUsageLines, true);
-constexpr auto kPackedHelp = Packed<PackedSize(kHelpLines, false)>(kHelpLines, false);
+// Every text the run prints, end to end and packed (packed_text.h): the
+// messages but the last, which the DOS start-up prints, the usage text with
+// its line ends, and the help.
+constexpr std::size_t kMessagesPrinted = static_cast<std::size_t>(Message::kTooOld);
+constexpr std::size_t kUsageSize = [] {
+  std::size_t size = 0;
+  for (const std::string_view line : kUsageLines) size += line.size() + 1;
+  return size;
+}();
+constexpr std::size_t kMessagesSize = [] {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < kMessagesPrinted; ++i) size += kMessages[i].size();
+  return size;
+}();
+constexpr auto kText = [] {
+  std::array<char, kMessagesSize + kUsageSize + kHelpText.size()> text{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < kMessagesPrinted; ++i) {
+    for (const char c : kMessages[i]) text[at++] = c;
+  }
+  for (const std::string_view line : kUsageLines) {
+    for (const char c : line) text[at++] = c;
+    text[at++] = '\n';
+  }
+  for (const char c : kHelpText) text[at++] = c;
+  return text;
+}();
+constexpr auto kPacking = Pack(kText);
+static_assert(kPacking.size > 0, "the texts are ASCII");
+constexpr auto kPackedText = Trimmed<kPacking.size>(kPacking);
+
+// Where each message begins in the text, and where the usage text does.
+constexpr auto kMessageStarts = [] {
+  std::array<std::size_t, kMessagesPrinted + 1> starts{};
+  for (std::size_t i = 0; i < kMessagesPrinted; ++i) starts[i + 1] = starts[i] + kMessages[i].size();
+  return starts;
+}();
+
+// The run's texts, unpacked from the start up to the end of the one that is
+// printed, `end` (the messages come first, the help last): a run that
+// succeeds unpacks none, one that fails only the messages.
+const char* Text(std::size_t end) {
+  static char text[kText.size()];
+  (void)Unpack(kPackedText.data(), kPackedText.size(), text, end);
+  return text;
+}
+
+std::string_view UsageText() { return {Text(kMessagesSize + kUsageSize) + kMessagesSize, kUsageSize}; }
+std::string_view HelpText() { return {Text(kText.size()) + kMessagesSize + kUsageSize, kHelpText.size()}; }
+std::string_view PrintedText(Message message) {
+  const auto i = static_cast<std::size_t>(message);
+  return {Text(kMessageStarts[i + 1]) + kMessageStarts[i], kMessageStarts[i + 1] - kMessageStarts[i]};
+}
 
 void Print(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), out); }
-
-// Prints a packed text as it reads unpacked.
-void PrintPacked(std::FILE* out, const char* packed, std::size_t size) {
-  const char* plain = packed;  // where the bytes not yet printed begin
-  for (const char* p = packed; p < packed + size; ++p) {
-    const auto run = static_cast<unsigned char>(*p);
-    if (run < 0x80) continue;
-    (void)std::fwrite(plain, 1, static_cast<std::size_t>(p - plain), out);
-    for (unsigned blanks = run & 0x7FU; blanks > 0; --blanks) (void)std::fwrite(" ", 1, 1, out);
-    plain = p + 1;
-  }
-  (void)std::fwrite(plain, 1, static_cast<std::size_t>(packed + size - plain), out);
-}
-
-template <std::size_t kSize>
-void PrintPacked(std::FILE* out, const std::array<char, kSize>& packed) {
-  PrintPacked(out, packed.data(), kSize);
-}
 
 // Prints `text` with its placeholders filled, the first with `first`, the
 // second with `second`.
@@ -199,7 +181,7 @@ int Report(std::FILE* out, const char* filename, Message message, std::string_vi
            const Seen* seen = nullptr) {
   if (WritesIntoTheRecord(out, filename, seen)) return status;
   KeepRunningIfTheReaderLeaves();
-  PrintFilled(out, MessageText(message), detail);
+  PrintFilled(out, PrintedText(message), detail);
   (void)std::fflush(out);
   return status;
 }
@@ -213,7 +195,7 @@ int Answer(std::string_view option, std::FILE* out) {
   if (option == "--version") {
     Print(out, "kaldor " KALDOR_VERSION "\n");
   } else {
-    PrintPacked(out, kPackedHelp);
+    Print(out, HelpText());
   }
   const bool shown = std::fflush(out) == 0 && std::ferror(out) == 0;
   return shown ? kDone : kWriteFailed;
@@ -246,7 +228,7 @@ int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filenam
 int ReportTheUsage(int argc, char** argv, std::FILE* out) {
   if (argc >= 2 && WritesIntoTheRecord(out, argv[1], nullptr)) return kUsage;
   KeepRunningIfTheReaderLeaves();
-  PrintPacked(out, kPackedUsage);
+  Print(out, UsageText());
   for (int i = 1; i < argc; ++i) {
     char number[16];
     const char* first = DecimalDigitsBefore(number + sizeof number, static_cast<unsigned>(i));

@@ -348,6 +348,7 @@ struct CountedRun {
   std::string tail;
   std::string before;
   int calls;
+  long instructions;
 };
 std::vector<CountedRun> CountedRuns() {
   std::vector<CountedRun> runs;
@@ -360,10 +361,12 @@ std::vector<CountedRun> CountedRuns() {
     if (!inside || line.rfind(start, 0) != 0) continue;
     const std::size_t tail_end = line.find("` | ");
     const std::size_t before_end = line.find(" | ", tail_end + 4);
-    if (tail_end == std::string::npos || before_end == std::string::npos) continue;
+    const std::size_t calls_end = line.find(" | ", before_end + 3);
+    if (tail_end == std::string::npos || before_end == std::string::npos || calls_end == std::string::npos)
+      continue;
     runs.push_back({line.substr(start.size(), tail_end - start.size()),
                     line.substr(tail_end + 4, before_end - tail_end - 4),
-                    std::atoi(line.c_str() + before_end + 3)});
+                    std::atoi(line.c_str() + before_end + 3), std::atol(line.c_str() + calls_end + 3)});
   }
   return runs;
 }
@@ -824,9 +827,10 @@ TEST_F(DosBox, ANameThatNamesNoFileIsRefusedAndMakesNoEntry) {
   EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
-// The DOS calls that the guide counts, as COUNT21.COM counts them in INT
-// 21h itself: a count is exact, not a timing.
-TEST_F(DosBox, TheGuidesCountsOfDosCallsAreWhatDosSees) {
+// The DOS calls and instructions that the guide counts, as COUNT21.COM
+// counts them in INT 21h and the single-step interrupt: a count is exact, not
+// a timing.
+TEST_F(DosBox, TheGuidesCountsOfCallsAndInstructionsAreWhatDosSees) {
   const std::vector<CountedRun> counted = CountedRuns();
   ASSERT_FALSE(counted.empty()) << "the DOS guide counts no calls";
   for (std::size_t i = 0; i < counted.size(); ++i) {
@@ -836,6 +840,11 @@ TEST_F(DosBox, TheGuidesCountsOfDosCallsAreWhatDosSees) {
     ASSERT_NE(at, std::string::npos) << counted[i].tail << ": " << out;
     EXPECT_EQ(std::atoi(out.c_str() + at + heading.size()), counted[i].calls)
         << "KALDOR" << counted[i].tail << " (" << counted[i].before << "): " << out.substr(at);
+    const std::string steps = "Instructions: ";
+    const std::size_t steps_at = out.find(steps);
+    ASSERT_NE(steps_at, std::string::npos) << counted[i].tail << ": " << out;
+    EXPECT_EQ(std::atol(out.c_str() + steps_at + steps.size()), counted[i].instructions)
+        << "KALDOR" << counted[i].tail << " (" << counted[i].before << ")";
   }
 }
 

@@ -44,6 +44,7 @@ SECTIONS
     _bss_start = .;
     *(.bss .bss.*)
     *(COMMON)
+    . = ALIGN(4);
     _bss_end = .;
   }
   _stack_top = ALIGN(_bss_end + STACK_SIZE, 16);

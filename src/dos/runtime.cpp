@@ -85,12 +85,18 @@ int fflush(DosStream* stream) {
 
 int ferror(DosStream* stream) { return stream->failed ? 1 : 0; }
 
-// What the compiler and the shared code call for bytes. Plain loops: the
-// build keeps the compiler from turning them back into calls of themselves.
+// What the compiler and the shared code call for bytes: the processor's own
+// string instructions, one instruction for all the bytes. The start-up
+// leaves ES the program's segment and the direction flag clear, as they
+// want.
 void* memcpy(void* to, const void* from, size_t count) {
-  char* out = static_cast<char*>(to);
-  const char* in = static_cast<const char*>(from);
-  while (count-- > 0) *out++ = *in++;
+  void* out = to;
+  size_t words = count / 4;
+  count %= 4;
+  asm volatile("rep movsl\n\tmov %[rest], %%ecx\n\trep movsb"
+               : "+D"(out), "+S"(from), "+c"(words)
+               : [rest] "r"(count)
+               : "memory");
   return to;
 }
 
@@ -103,14 +109,34 @@ void* memmove(void* to, const void* from, size_t count) {
 }
 
 void* memset(void* to, int value, size_t count) {
-  char* out = static_cast<char*>(to);
-  while (count-- > 0) *out++ = static_cast<char>(value);
+  void* out = to;
+  size_t words = count / 4;
+  count %= 4;
+  const std::uint32_t four = static_cast<unsigned char>(value) * 0x01010101U;
+  asm volatile("rep stosl\n\tmov %[rest], %%ecx\n\trep stosb"
+               : "+D"(out), "+c"(words)
+               : "a"(four), [rest] "r"(count)
+               : "memory");
   return to;
 }
 
 int memcmp(const void* left, const void* right, size_t count) {
   const auto* a = static_cast<const unsigned char*>(left);
   const auto* b = static_cast<const unsigned char*>(right);
+  // Four bytes at a time up to the first four that differ, then byte by byte.
+  size_t words = count / 4;
+  if (words > 0) {
+    asm("repe cmpsl"
+        : "+S"(a), "+D"(b), "+c"(words)
+        : "m"(*static_cast<const char(*)[]>(left)), "m"(*static_cast<const char(*)[]>(right))
+        : "cc");
+    const bool differ = a[-4] != b[-4] || a[-3] != b[-3] || a[-2] != b[-2] || a[-1] != b[-1];
+    if (differ) {
+      a -= 4;
+      b -= 4;
+    }
+    count = differ ? 4 : count % 4;
+  }
   for (; count > 0; --count, ++a, ++b) {
     if (*a != *b) return *a < *b ? -1 : 1;
   }
@@ -119,10 +145,9 @@ int memcmp(const void* left, const void* right, size_t count) {
 
 void* memchr(const void* bytes, int value, size_t count) {
   const auto* p = static_cast<const unsigned char*>(bytes);
-  for (; count > 0; --count, ++p) {
-    if (*p == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(p);
-  }
-  return nullptr;
+  if (count == 0) return nullptr;
+  asm("repne scasb" : "+D"(p), "+c"(count) : "a"(value), "m"(*static_cast<const char(*)[]>(bytes)) : "cc");
+  return p[-1] == static_cast<unsigned char>(value) ? const_cast<unsigned char*>(p - 1) : nullptr;
 }
 
 size_t strlen(const char* text) {

@@ -77,15 +77,16 @@ checked:
   mov %ax, %ss             // SP is set by the next instruction, with no interrupt between
   movl $_stack_top, %esp
   cld
-  mov $_bss_start, %di     // zero the data that has no bytes in the file
-  mov $_bss_end, %cx
+  mov $_bss_start, %di     // zero the data that has no bytes in the file,
+  mov $_bss_end, %cx       // four bytes at a time (the script aligns both ends)
   sub %di, %cx
-  xor %al, %al
-  rep stosb
+  shr $2, %cx
+  xor %eax, %eax
+  rep stosl
   mov $0x80, %si           // the command tail from PSP:80h, 128 bytes
   mov $dos_command_tail, %di
-  mov $128, %cx
-  rep movsb
+  mov $128 / 4, %cx
+  rep movsl
 
   // CMDLINE's value, where the environment (its segment at PSP:2Ch) has
   // one that fits in dos_command_line with its zero byte. The environment
