@@ -7,11 +7,12 @@
 set(KALDOR_LINKED_STATIC OFF)
 # The musl build is of this build's line of packaging/targets, which the
 # toolchain file of a cross build has read (cmake/linux-target.cmake) and a
-# native build finds by its processor, with Debian's musl-dev for it
-# (musl-dev:arm64 for arm64, and so on).
+# native build finds as the Linux line built with this machine's own
+# compilers, with Debian's musl-dev for it (musl-dev:arm64 for arm64, and so
+# on). A processor is no key: armhf and armel share one.
 if(NOT KALDOR_TARGET AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   include(${PROJECT_SOURCE_DIR}/cmake/targets.cmake)
-  kaldor_target(linux processor ${CMAKE_SYSTEM_PROCESSOR} _kaldor)
+  kaldor_target(linux triplet - _kaldor)
   if(_kaldor_FOUND)
     set(KALDOR_TARGET ${_kaldor_deb})
     set(KALDOR_MUSL_TRIPLET ${_kaldor_musl})

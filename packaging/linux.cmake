@@ -186,9 +186,11 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define debug_package %{nil}
 %define packager ${CPACK_PACKAGE_CONTACT}")
 
 # The architecture of the target, not of the machine that builds it, as the
-# table of targets names it for Debian, for RPM and for the tarball.
+# table of targets names it for Debian, for RPM and for the tarball: the line
+# of this build's Debian architecture (KALDOR_TARGET, which a cross build's
+# toolchain file and a native build's musl build set).
 include(${PROJECT_SOURCE_DIR}/cmake/targets.cmake)
-kaldor_target(linux processor ${CMAKE_SYSTEM_PROCESSOR} _kaldor)
+kaldor_target(linux deb "${KALDOR_TARGET}" _kaldor)
 set(_kaldor_tarball ${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
 if(_kaldor_FOUND)

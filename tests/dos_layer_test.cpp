@@ -14,6 +14,7 @@
 #include "dos/services.h"
 #include "record_file.h"
 #include "records.h"
+#include "said.h"
 #include "run.h"
 
 namespace kaldor {
@@ -371,7 +372,7 @@ TEST_F(DosLayer, UpdateOpensForReadingAndWritingAndLocksEachRunOfFields) {
   EXPECT_LT(calls.Last("5C01"), calls.First("3E00"));
   EXPECT_LT(calls.First("3E00"), calls.First("3D40"));
   dos_.calls.clear();
-  EXPECT_EQ(Run({"GONE.DAT", "U", "1", "x"}).out, "\nFile GONE.DAT does not exist.");
+  EXPECT_EQ(Run({"GONE.DAT", "U", "1", "x"}).out, NoSuchFile("GONE.DAT"));
   EXPECT_EQ(dos_.files.count("GONE.DAT"), 0U) << "an update never creates";
 }
 
@@ -384,8 +385,8 @@ TEST_F(DosLayer, AnotherProgramsLockRefusesTheRunAndNoShareWritesAsEver) {
     std::string out;
     std::string left;
   } cases[] = {
-      {33, 3, "\nAccess has been denied to file REC.DAT.", old},  // lock violation
-      {32, 3, "\nAccess has been denied to file REC.DAT.", old},  // sharing violation
+      {33, 3, AccessDenied("REC.DAT"), old},  // lock violation
+      {32, 3, AccessDenied("REC.DAT"), old},  // sharing violation
       {1, 0, "", updated},                                        // invalid function: no SHARE
       {6, 0, "", updated},                                        // any other failure
   };
@@ -435,7 +436,7 @@ TEST_F(DosLayer, FullDiskFailsAWriteThatMustGrowTheFile) {
     dos_.free_clusters = c.free == 0 ? 0 : 1;  // a disk that says it has a cluster, and takes 100 bytes
     const Result run = Run(c.args);
     EXPECT_EQ(run.status, 5) << c.args[1] << c.free;
-    EXPECT_EQ(run.out, "\nProblem writing file NEW.DAT.  Terminating.");
+    EXPECT_EQ(run.out, ProblemWriting("NEW.DAT"));
     EXPECT_EQ(dos_.files["NEW.DAT"].substr(0, c.left.size()), c.left);
   }
   // A file that grows within the cluster it has needs no free one.
@@ -458,7 +459,7 @@ TEST_F(DosLayer, DeviceTakesANewRecordWithoutACutAndNoUpdate) {
   dos_.calls.clear();
   const Result update = Run({"NUL", "U", "1", "smith"});
   EXPECT_EQ(update.status, 5);
-  EXPECT_EQ(update.out, "\nProblem writing file NUL.  Terminating.");
+  EXPECT_EQ(update.out, ProblemWriting("NUL"));
   EXPECT_EQ(dos_.device_bytes, "");
   EXPECT_EQ(dos_.calls, (std::vector<std::string>{"3D42", "4400", "3E00"})) << "closed once it is known";
   EXPECT_EQ(Run({"A:\\NUL", "C"}).status, 0) << "NUL in a folder is NUL";
@@ -469,7 +470,7 @@ TEST_F(DosLayer, TheClockDeviceIsRefusedUntouched) {
     dos_.calls.clear();
     const Result run = Run({"CLOCK$", mode, "1", "120000"});
     EXPECT_EQ(run.status, 3) << mode;
-    EXPECT_EQ(run.out, "\nAccess has been denied to file CLOCK$.");
+    EXPECT_EQ(run.out, AccessDenied("CLOCK$"));
     EXPECT_EQ(dos_.device_bytes, "");
     const std::vector<std::string> expected = {"3D42", "4400", "3E00"};
     EXPECT_EQ(dos_.calls, expected);
@@ -480,7 +481,7 @@ TEST_F(DosLayer, AWildcardNameIsRefusedBeforeDosSeesIt) {
   for (const char* name : {"A*.DAT", "REC?.DAT", "*"}) {
     const Result run = Run({name, "C", "1", "x"});
     EXPECT_EQ(run.status, 3) << name;
-    EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.");
+    EXPECT_EQ(run.out, ProblemOpening());
   }
   EXPECT_EQ(dos_.calls, std::vector<std::string>{});
 }
@@ -507,8 +508,8 @@ TEST_F(DosLayer, FailureOfEachCall) {
   const std::string& old = kOldRecord;
   const std::string created = "SMITH" + kBlank.substr(5);
   const std::string updated = "SMITH" + std::string(25, ' ') + old.substr(30);
-  const std::string refused = "\nAccess has been denied to file REC.DAT.";
-  const std::string unwritten = "\nProblem writing file REC.DAT.  Terminating.";
+  const std::string refused = AccessDenied("REC.DAT");
+  const std::string unwritten = ProblemWriting("REC.DAT");
   const struct {
     const char* call;
     std::uint16_t error;
@@ -520,11 +521,11 @@ TEST_F(DosLayer, FailureOfEachCall) {
   } cases[] = {
       // clang-format off
       {"open",   5,  {"C", "1", "smith"},  old,          3, refused, old},
-      {"open",   4,  {"U", "1", "smith"},  old,          3, "\nProblem opening file.  Terminating.", old},
+      {"open",   4,  {"U", "1", "smith"},  old,          3, ProblemOpening(), old},
       // The folder is there (its NUL opens): a create refused as missing was refused by the disk.
       {"make",   2,  {"C", "1", "smith"},  std::nullopt, 3, refused, std::nullopt},
       {"make",   3,  {"C", "1", "smith"},  std::nullopt, 3, refused, std::nullopt},
-      {"make",   4,  {"C", "1", "smith"},  std::nullopt, 3, "\nProblem opening file.  Terminating.", std::nullopt},
+      {"make",   4,  {"C", "1", "smith"},  std::nullopt, 3, ProblemOpening(), std::nullopt},
       {"make",   5,  {"C", "1", "smith"},  std::nullopt, 3, refused, std::nullopt},
       {"device", 1,  {"U", "1", "smith"},  old,          0, "", updated},     // written as a file
       {"lock",   1,  {"U", "1", "smith"},  old,          0, "", updated},     // no SHARE
@@ -623,7 +624,7 @@ TEST_F(DosLayer, DrivesThatAnswerOtherwise) {
     const Result run = Run(args);
     const std::string what = std::string(c.drive) + ": " + c.args[0] + " " + c.args[1];
     EXPECT_EQ(run.status, c.status) << what;
-    EXPECT_EQ(run.out, c.status == 0 ? "" : "\nProblem writing file REC.DAT.  Terminating.") << what;
+    EXPECT_EQ(run.out, c.status == 0 ? "" : ProblemWriting("REC.DAT")) << what;
     EXPECT_EQ(dos_.files["REC.DAT"], c.left) << what;
   }
 }
@@ -690,7 +691,7 @@ TEST_F(DosLayer, NoSingleLieEndsWithStatusZeroOverOtherBytes) {
             EXPECT_EQ(dos_.files["REC.DAT"], right) << what;
           } else {
             EXPECT_EQ(lied.status, 5) << what;
-            EXPECT_EQ(lied.out, "\nProblem writing file REC.DAT.  Terminating.") << what;
+            EXPECT_EQ(lied.out, ProblemWriting("REC.DAT")) << what;
           }
         }
       }
@@ -724,7 +725,7 @@ TEST_F(DosLayer, AFoldersNameIsRefused) {
       const Result run = Run({name, mode, "1", "x"});
       const std::string what = std::string(name) + " " + mode;
       EXPECT_EQ(run.status, 3) << what;
-      EXPECT_EQ(run.out, "\nAccess has been denied to file " + std::string(name) + ".") << what;
+      EXPECT_EQ(run.out, AccessDenied(std::string(name))) << what;
       EXPECT_FALSE(dos_.open);
       for (const std::string& call : dos_.calls) EXPECT_NE(call, "5B00") << what;
       if (std::string(name) != "SUBDIR") {
@@ -738,7 +739,7 @@ TEST_F(DosLayer, AFoldersNameIsRefused) {
        {"NODIR\\REC.DAT", "", "REC.", "A:REC..DAT", "Q:", "Q:\\", "Q:\\SUB\\..", "Q:REC.DAT"}) {
     dos_.calls.clear();
     const Result run = Run({name, "U"});
-    EXPECT_EQ(run.out, "\nFile " + std::string(name) + " does not exist.") << name;
+    EXPECT_EQ(run.out, NoSuchFile(std::string(name))) << name;
   }
 }
 
@@ -786,7 +787,7 @@ TEST_F(DosLayer, ANameDosForbidsReachesNoCall) {
       const Result run = Run({name, mode, "1", "x"});
       const std::string what = name + " " + mode;
       EXPECT_EQ(run.status, 3) << what;
-      EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.") << what;
+      EXPECT_EQ(run.out, ProblemOpening()) << what;
       EXPECT_TRUE(dos_.calls.empty()) << what << ": DOS was asked";
     }
   }
@@ -798,11 +799,11 @@ TEST_F(DosLayer, ADevicesNameTakesItsColon) {
   EXPECT_EQ(dos_.device_bytes, "SMITH" + kBlank.substr(5));
   const Result update = Run({"NUL:", "U", "1", "smith"});
   EXPECT_EQ(update.status, 5);
-  EXPECT_EQ(update.out, "\nProblem writing file NUL:.  Terminating.");
+  EXPECT_EQ(update.out, ProblemWriting("NUL:"));
   // A colon after a name that is no device's makes nothing.
   const Result none = Run({"NODEV:", "C", "1", "smith"});
   EXPECT_EQ(none.status, 3);
-  EXPECT_EQ(none.out, "\nFile NODEV: does not exist.");
+  EXPECT_EQ(none.out, NoSuchFile("NODEV:"));
   EXPECT_TRUE(dos_.files.empty());
 }
 

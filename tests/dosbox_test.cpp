@@ -28,6 +28,7 @@
 #include "child_process.h"
 #include "dos/command_tail.h"
 #include "records.h"
+#include "said.h"
 
 namespace kaldor::testing {
 namespace {
@@ -78,7 +79,7 @@ const std::string kHelpEnd =
 // a longer command line there.
 constexpr std::size_t kLongestTail = kFullTailLength;
 // What a tail that fills those bytes gives, unless CMDLINE goes on from it.
-const std::string kCut = "\nCommand line too long.  DOS may have cut it at 126 bytes.";
+const std::string kCut = LineTooLong();
 const std::string kLongValue(kLongestTail - std::string(" RECL.DAT C 1 ").size(), 'v');
 // A 126-byte tail whose last pair is field 15: all of it reaches the program.
 const std::string kFullTail = " RECN.DAT C 1 " + std::string(kLongestTail - 21, 'v') + " 15 abc";
@@ -96,7 +97,6 @@ const std::string kSmith = "SMITH" + kBlank.substr(5);
 std::string Overlaid(std::string record, std::size_t offset, const std::string& text) {
   return record.replace(offset, text.size(), text);
 }
-const char* const kFull = "\nProblem writing file FULL\\";
 // A case in which DOS gives what Linux gives.
 DosCase Same(std::string tail, std::string file = "", std::optional<std::string> before = std::nullopt) {
   return {std::move(tail),
@@ -232,31 +232,31 @@ std::vector<DosCase> Cases() {
       // What DOS must do its own way.
       Differs(" NUL C 1 smith", "NUL is DOS's null device: it takes the record", 0, "", std::nullopt, "NUL"),
       Differs(" NUL U 1 smith", "a device has no place to write a field at", 5,
-              "\nProblem writing file NUL.  Terminating.", std::nullopt, "NUL"),
+              ProblemWriting("NUL"), std::nullopt, "NUL"),
       Differs(" LONGNAMEFILE.DAT C 1 x", "DOS names have eight letters and three", 0, "",
               "X" + kBlank.substr(1), "LONGNAME.DAT"),
       Differs(" rec.dat C 1 x", "DOS names are in capitals", 0, "", "X" + kBlank.substr(1), "REC.DAT"),
-      Differs(" SUBDIR C", "DOS refuses a folder's name", 3, "\nAccess has been denied to file SUBDIR."),
-      Differs(" A:\\ C", "DOS refuses a folder's name", 3, "\nAccess has been denied to file A:\\."),
-      Differs(" C:\\ U 1 x", "DOS refuses a folder's name", 3, "\nAccess has been denied to file C:\\."),
+      Differs(" SUBDIR C", "DOS refuses a folder's name", 3, AccessDenied("SUBDIR")),
+      Differs(" A:\\ C", "DOS refuses a folder's name", 3, AccessDenied("A:\\")),
+      Differs(" C:\\ U 1 x", "DOS refuses a folder's name", 3, AccessDenied("C:\\")),
       Differs(" NODIR\\REC.DAT C", "a backslash separates folders", 3,
-              "\nFile NODIR\\REC.DAT does not exist.", std::nullopt, "NODIR\\REC.DAT"),
-      Differs(" Q:REC.DAT C", "Q: is a drive, and there is none", 3, "\nFile Q:REC.DAT does not exist.",
+              NoSuchFile("NODIR\\REC.DAT"), std::nullopt, "NODIR\\REC.DAT"),
+      Differs(" Q:REC.DAT C", "Q: is a drive, and there is none", 3, NoSuchFile("Q:REC.DAT"),
               std::nullopt, "Q:REC.DAT"),
-      Differs(" Q: C", "Q: is a drive, and there is none", 3, "\nFile Q: does not exist.", std::nullopt,
+      Differs(" Q: C", "Q: is a drive, and there is none", 3, NoSuchFile("Q:"), std::nullopt,
               "Q:"),
-      Differs(" Q:\\ U 1 x", "Q: is a drive, and there is none", 3, "\nFile Q:\\ does not exist.",
+      Differs(" Q:\\ U 1 x", "Q: is a drive, and there is none", 3, NoSuchFile("Q:\\"),
               std::nullopt, "Q:\\"),
       // DOS opens a device by its name with a colon; DOSBox finds no such
       // file, and nothing is made of it.
-      Differs(" NUL: C 1 smith", "DOSBox has no device NUL:", 3, "\nFile NUL: does not exist.", std::nullopt,
+      Differs(" NUL: C 1 smith", "DOSBox has no device NUL:", 3, NoSuchFile("NUL:"), std::nullopt,
               "NUL:"),
-      Differs(" PRN: U 1 smith", "DOSBox has no device PRN:", 3, "\nFile PRN: does not exist.", std::nullopt,
+      Differs(" PRN: U 1 smith", "DOSBox has no device PRN:", 3, NoSuchFile("PRN:"), std::nullopt,
               "PRN:"),
-      Differs(" A*.DAT C 1 x", "DOS has no name with a wildcard", 3, "\nProblem opening file.  Terminating.",
+      Differs(" A*.DAT C 1 x", "DOS has no name with a wildcard", 3, ProblemOpening(),
               std::nullopt, "A*.DAT"),
       Differs(" REC?.DAT U 1 x", "DOS has no name with a wildcard", 3,
-              "\nProblem opening file.  Terminating.", std::nullopt, "REC?.DAT"),
+              ProblemOpening(), std::nullopt, "REC?.DAT"),
       // The floppy image: the gap before a field past the end is zero bytes,
       // as on Linux; a create over a longer file cannot cut it there.
       OnDrive(Drive::kImage, "SHORT.DAT", " U 5 abc", std::string(10, 's'), 0, "",
@@ -264,7 +264,7 @@ std::vector<DosCase> Cases() {
       OnDrive(Drive::kImage, "EMPTY.DAT", " U 2 jones", "", 0, "",
               std::string(30, '\0') + "JONES" + std::string(15, ' ')),
       OnDrive(Drive::kImage, "OLD.DAT", " C 1 smith", std::string(1000, 'x'), 5,
-              "\nProblem writing file A:OLD.DAT.  Terminating.", kSmith + std::string(688, 'x')),
+              ProblemWriting("A:OLD.DAT"), kSmith + std::string(688, 'x')),
       OnDrive(Drive::kImage, "REC.DAT", " C 1 smith", kOldRecord, 0, "", kSmith),
       OnDrive(Drive::kImage, "NEW.DAT", " C 1 smith", std::nullopt, 0, "", kSmith),
       OnDrive(Drive::kImage, "UPD.DAT", " U 1 smith 16 x", kOldRecord, 0, "",
@@ -283,10 +283,10 @@ std::vector<DosCase> Cases() {
       UpdatedOnImage(Drive::kDisk, "TWO128K.DAT", " U 2 jones 16 x", std::string(131072, '.'),
                      {{30, "JONES" + std::string(15, ' ')}, {311, "F"}}),
       OnDrive(Drive::kDisk, "NEW.DAT", " C 1 smith", std::nullopt, 5,
-              "\nProblem writing file D:NEW.DAT.  Terminating.", ""),
+              ProblemWriting("D:NEW.DAT"), ""),
       OnDrive(Drive::kDisk, "EMPTY.DAT", " U 1 smith", "", 5,
-              "\nProblem writing file D:EMPTY.DAT.  Terminating.", ""),
-      OnDrive(Drive::kDisk, "EMPTYC.DAT", " C", "", 5, "\nProblem writing file D:EMPTYC.DAT.  Terminating.",
+              ProblemWriting("D:EMPTY.DAT"), ""),
+      OnDrive(Drive::kDisk, "EMPTYC.DAT", " C", "", 5, ProblemWriting("D:EMPTYC.DAT"),
               ""),
       // A host folder whose count of free clusters is DOSBox's guess (0,
       // with -freesize 4096): a new record and an update of an empty file
@@ -296,15 +296,24 @@ std::vector<DosCase> Cases() {
       OnDrive(Drive::kRoomy, "EMPTY.DAT", " U 1 smith", "", 0, "", "SMITH" + std::string(25, ' ')),
       // The full folder: no status 0 for what never reached the disk.
       OnDrive(Drive::kFull, "NEW.DAT", " C 1 smith", std::nullopt, 5,
-              kFull + std::string("NEW.DAT.  Terminating."), ""),
-      OnDrive(Drive::kFull, "EMPTY.DAT", " C 1 smith", "", 5, kFull + std::string("EMPTY.DAT.  Terminating."),
+              ProblemWriting("FULL\\NEW.DAT"), ""),
+      OnDrive(Drive::kFull, "EMPTY.DAT", " C 1 smith", "", 5, ProblemWriting("FULL\\EMPTY.DAT"),
               ""),
       OnDrive(Drive::kFull, "EMPTYU.DAT", " U 1 smith", "", 5,
-              kFull + std::string("EMPTYU.DAT.  Terminating."), ""),
+              ProblemWriting("FULL\\EMPTYU.DAT"), ""),
       OnDrive(Drive::kFull, "OLD.DAT", " C 1 smith", kOldRecord, 0, "", kSmith),
       OnDrive(Drive::kFull, "UPD.DAT", " U 1 smith", kOldRecord, 0, "",
               "SMITH" + std::string(25, ' ') + kOldRecord.substr(30)),
   };
+}
+
+std::string CrLf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
 }
 
 // Names refused before any call that can make an entry, with the message
@@ -323,9 +332,9 @@ std::vector<RefusedTail> RefusedTails() {
   for (const char* tail : {"A:\\SUB\\.. C", "A:. C", "A:SUB\\. C", "A:\\. C", "A:\\SUB\\. U 1 x",
                            "D:\\SUB\\.. C", "D:. C", "D:SUB\\. C", "D:\\. C", "D:\\SUB\\. U 1 x"}) {
     const std::string name(tail, std::strchr(tail, ' '));
-    tails.push_back({tail, "\r\nAccess has been denied to file " + name + "."});
+    tails.push_back({tail, CrLf(AccessDenied(name))});
   }
-  const std::string invalid = "\r\nProblem opening file.  Terminating.";
+  const std::string invalid = CrLf(ProblemOpening());
   // Quoted: the shell would read |, < and > itself. A quote in the name is
   // \" to KALDOR, and the value takes one more, so that the shell sees pairs.
   for (const char c : std::string("+,;=[]|<> ")) {
@@ -429,14 +438,6 @@ std::string Job(const JobRun& run) {
   return text;
 }
 
-std::string CrLf(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out.push_back('\r');
-    out.push_back(c);
-  }
-  return out;
-}
 
 std::optional<std::string> Record(const fs::path& path) {
   if (!fs::is_regular_file(path)) return std::nullopt;
@@ -854,7 +855,7 @@ TEST_F(DosBox, AFullFolderWasTried) {
 }
 
 TEST_F(DosBox, TooOldADosIsToldSoAndTouchesNothing) {
-  const std::string message = "\r\nKALDOR needs a 386 or later and DOS 3.0 or later.";
+  const std::string message = CrLf(TooOld());
   EXPECT_EQ(Status("OLD"), 6);
   EXPECT_EQ(ReadBytes(Drive() / "OLD.TXT"), message);
   // DOS 1 has no exit status: the program ends through INT 20h, with 0.

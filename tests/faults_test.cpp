@@ -16,7 +16,7 @@
 namespace kaldor::testing {
 namespace {
 
-const std::string kWriteFailed = "\nProblem writing file REC.DAT.  Terminating.";
+const std::string kWriteFailed = ProblemWriting("REC.DAT");
 
 class Faults : public Kaldor {
  protected:
@@ -94,7 +94,7 @@ TEST_F(Faults, FileSizeLimitFailsTheWriteAndKeepsTheOldRecord) {
       {"100",
        {"NEW.DAT", "C", "1", "smith"},
        5,
-       "\nProblem writing file NEW.DAT.  Terminating.",
+       ProblemWriting("NEW.DAT"),
        Overlaid(kBlank, 0, "SMITH").substr(0, 100)},
   };
   for (const auto& c : cases) {
@@ -118,7 +118,7 @@ TEST_F(Faults, NoFreeDescriptorIsTheThirdMessage) {
   for (const char* mode : {"C", "U"}) {
     const ChildRun run = RunInShell({}, "ulimit -n 3; exec \"$@\"", {"REC.DAT", mode, "1", "smith"});
     EXPECT_EQ(run.status, 3) << mode;
-    EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.");
+    EXPECT_EQ(run.out, ProblemOpening());
   }
   EXPECT_EQ(Run({"NEW.DAT", "C"}).status, 0) << "the same command runs with descriptors to spare";
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
@@ -149,7 +149,7 @@ TEST_F(Faults, HalfAMegabyteOfAddressSpaceIsEnough) {
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(record, 247, std::string(40, 'A')));
   const ChildRun usage = limited({"REC.DAT", "C", value});
   EXPECT_EQ(usage.status, 1);
-  EXPECT_EQ(usage.out, kUsage + "Argument 1 = REC.DAT\nArgument 2 = C\nArgument 3 = " + value + "\n");
+  EXPECT_EQ(usage.out, kUsageText + "Argument 1 = REC.DAT\nArgument 2 = C\nArgument 3 = " + value + "\n");
 }
 
 TEST_F(Faults, ImmutableFileIsRefused) {
@@ -160,7 +160,7 @@ TEST_F(Faults, ImmutableFileIsRefused) {
   for (const char* mode : {"C", "U"}) {
     const ChildRun run = Run({"REC.DAT", mode, "1", "smith"});
     EXPECT_EQ(run.status, 3) << mode;
-    EXPECT_EQ(run.out, "\nAccess has been denied to file REC.DAT.");
+    EXPECT_EQ(run.out, AccessDenied("REC.DAT"));
   }
   RunCommand({"chattr", "-i", "REC.DAT"});
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
@@ -179,7 +179,7 @@ TEST_F(Faults, ReadOnlyMountIsRefused) {
     if (const std::string why = Refused(run, "a read-only bind mount in a mount namespace"); !why.empty())
       GTEST_SKIP() << why;
     EXPECT_EQ(run.status, 3) << args[0] << " " << args[1];
-    EXPECT_EQ(run.out, "\nAccess has been denied to file " + args[0] + ".");
+    EXPECT_EQ(run.out, AccessDenied(args[0]));
   }
   EXPECT_EQ(ReadBytes(Path("ro/REC.DAT")), "kept");
   EXPECT_FALSE(fs::exists(Path("ro/NEW.DAT")));

@@ -36,11 +36,11 @@ TEST_F(HostileInput, LongestArgumentIsCutToItsFieldAndEchoedWhole) {
 
   run = Run({"REC.DAT", value, "x"});  // a count that is wrong: the echo holds every byte
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, kUsage + "Argument 1 = REC.DAT\nArgument 2 = " + value + "\nArgument 3 = x\n");
+  EXPECT_EQ(run.out, kUsageText + "Argument 1 = REC.DAT\nArgument 2 = " + value + "\nArgument 3 = x\n");
 
   run = Run({value, "U"});
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.") << "a name too long";
+  EXPECT_EQ(run.out, ProblemOpening()) << "a name too long";
 }
 
 TEST_F(HostileInput, DateOfAHundredThousandDigitsWrapsAt16Bits) {
@@ -108,7 +108,7 @@ TEST_F(HostileInput, EveryByteValueBeforeAFieldNumber) {
     const ChildRun run = Run({"REC.DAT", "U", number, std::string(1, c) + "z"});
     if (field == 0) {
       EXPECT_EQ(run.status, 4) << b;
-      EXPECT_EQ(run.out, "\nIncorrect field number.  Field must be 1 to 16, not " + number + ".") << b;
+      EXPECT_EQ(run.out, BadField(number)) << b;
       EXPECT_EQ(ReadBytes(Path("REC.DAT")), before) << b;
     } else {
       EXPECT_EQ(run.status, 0) << b;

@@ -206,11 +206,11 @@ class InjectedFaults : public Kaldor {
       case Said::kNothing:
         return "";
       case Said::kAccessDenied:
-        return "\nAccess has been denied to file REC.DAT.";
+        return AccessDenied("REC.DAT");
       case Said::kProblemOpening:
-        return "\nProblem opening file.  Terminating.";
+        return ProblemOpening();
       case Said::kProblemWriting:
-        return "\nProblem writing file REC.DAT.  Terminating.";
+        return ProblemWriting("REC.DAT");
     }
     return "?";
   }

@@ -19,23 +19,11 @@
 
 #include "child_process.h"
 #include "records.h"
+#include "said.h"
 
 namespace kaldor::testing {
 
 namespace fs = std::filesystem;
-
-inline const std::string kUsage =
-    "\n"
-    "Incorrect syntax on call.  The correct syntax is:               \n"
-    "   KALDOR filename mode field# data1 field# data2 ...             \n"
-    "\n"
-    "     filename - the name of the file to write the data to.        \n"
-    "     mode     - C = Create a new file, U = Update existing file.  \n"
-    "     field#   - number of the field being written.                \n"
-    "     data1    - the user supplied data to be written in the field.\n"
-    " KALDOR - writes values into the fields of a 312-byte record      \n"
-    "\n"
-    "Program name = KALDOR\n";
 
 /// `text` as it reaches a file from standard output: on Windows each line
 /// feed goes out as carriage return and line feed.

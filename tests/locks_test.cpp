@@ -30,7 +30,7 @@ struct LockCase {
 };
 
 TEST_F(Locks, WritesNothingUnderAnotherProgramsLock) {
-  const std::string denied = Console("\nAccess has been denied to file REC.DAT.");
+  const std::string denied = Console(AccessDenied("REC.DAT"));
   const std::vector<LockCase> cases = {
       {"write lock on the whole file", kOld, LockKind::kWrite, 0, kWhole, {"U", "1", "smith"}, 3, kOld},
       {"read lock on the whole file", kOld, LockKind::kRead, 0, kWhole, {"U", "1", "smith"}, 3, kOld},

@@ -107,7 +107,7 @@ TEST_F(NoPosition, AnUpdateOfAFifoLetsNoWaitingProgramGoOn) {
     ASSERT_FALSE(waiter.Opened(milliseconds(100))) << "nothing is on the other end yet";
     const ChildRun update = RunUnder({"timeout", "30"}, {"FIFO", "U", "1", "x"});
     EXPECT_EQ(update.status, 5);
-    EXPECT_EQ(update.out, "\nProblem writing file FIFO.  Terminating.");
+    EXPECT_EQ(update.out, ProblemWriting("FIFO"));
     EXPECT_FALSE(waiter.Opened(milliseconds(200)))
         << (flags == O_RDONLY ? "a reader" : "a writer") << " waiting on the FIFO was let go";
   }
@@ -120,7 +120,7 @@ TEST_F(NoPosition, ADeviceTakesANewRecordButNoUpdate) {
   EXPECT_EQ(create.status, 0);
   const ChildRun update = Run({"/dev/null", "U", "1", "smith"});
   EXPECT_EQ(update.status, 5) << "as on Windows and DOS: a device has nowhere to write a field at";
-  EXPECT_EQ(update.out, "\nProblem writing file /dev/null.  Terminating.");
+  EXPECT_EQ(update.out, ProblemWriting("/dev/null"));
 }
 
 // The tty_nr field of /proc/PID/stat: the process's controlling terminal, 0 for none.
@@ -237,7 +237,7 @@ TEST_F(NoPosition, NoMessageGoesIntoTheRecordFileItself) {
   ASSERT_TRUE(holder.Holding());
   const ChildRun run = Run({Path("REC.DAT").string(), "U", "1", "smith"});
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.out, "\nAccess has been denied to file " + Path("REC.DAT").string() + ".");
+  EXPECT_EQ(run.out, AccessDenied(Path("REC.DAT").string()));
 }
 
 // kaldor REC.DAT U 99 x >> REC.DAT: standard output appended to the record

@@ -31,7 +31,7 @@ constexpr unsigned kArch = AUDIT_ARCH_PPC64LE;
 #elif defined(__s390x__)
 constexpr unsigned kArch = AUDIT_ARCH_S390X;
 #else
-#error "no seccomp architecture known for this processor"
+constexpr unsigned kArch = 0;  // a processor this filter does not know: it is not set up
 #endif
 
 constexpr sock_filter Statement(unsigned short code, unsigned k) { return {code, 0, 0, k}; }
@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fputs("usage: refuse_o_path ERRNO PROGRAM [ARG ...]\n", stderr);
     return 2;
+  }
+  if (kArch == 0) {
+    std::fputs("no seccomp filter here: the filter knows no architecture for this processor\n", stderr);
+    return 90;
   }
   const auto error = static_cast<unsigned>(std::atoi(argv[1]));
   // openat(dirfd, name, flags) and, where there is one, open(name, flags):

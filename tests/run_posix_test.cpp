@@ -66,7 +66,7 @@ TEST_F(OnPosix, PathThatCannotNameAFileIsTheThirdMessage) {
   for (const std::vector<std::string>& args : cases) {
     const ChildRun run = Run(args);
     EXPECT_EQ(run.status, 3) << args[0];
-    EXPECT_EQ(run.out, "\nProblem opening file.  Terminating.");
+    EXPECT_EQ(run.out, ProblemOpening());
   }
   EXPECT_EQ(ReadBytes(Path("PLAIN")), "kept");
   std::set<std::string> names;
@@ -91,7 +91,7 @@ TEST_F(OnPosix, RefusedAccessIsReported) {
     const ChildRun run = RunChild(argv, folder);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 3) << args[0] << " " << args[1];
-    EXPECT_EQ(run.out, "\nAccess has been denied to file " + args[0] + ".");
+    EXPECT_EQ(run.out, AccessDenied(args[0]));
   }
   EXPECT_EQ(ReadBytes(folder / "RO.DAT"), "kept");
   EXPECT_TRUE(fs::is_empty(folder / "LOCKED"));
@@ -102,7 +102,7 @@ TEST_F(OnPosix, FailedWriteIsReportedNotHiddenAsSuccess) {
            {"/dev/full", "C"}, {"/dev/full", "U", "1", "smith"}, {"/dev/full", "c", "16", "F"}}) {
     const ChildRun run = Run(args);
     EXPECT_EQ(run.status, 5) << args.size();
-    EXPECT_EQ(run.out, "\nProblem writing file /dev/full.  Terminating.");
+    EXPECT_EQ(run.out, ProblemWriting("/dev/full"));
   }
   EXPECT_EQ(Run({"/dev/full", "U"}).status, 0) << "nothing to write, nothing failed";
 }
@@ -146,7 +146,7 @@ TEST_F(OnPosix, FifoIsNeverWaitedForAndADeviceNeverCut) {
   };
   const ChildRun create = timed({"FIFO", "C", "1", "a"});
   EXPECT_EQ(create.status, 3) << "no reader: the open fails at once";
-  EXPECT_EQ(create.out, "\nProblem opening file.  Terminating.");
+  EXPECT_EQ(create.out, ProblemOpening());
   // With a reader, a new record goes through in one plain write; an update
   // has no offsets to write at, and writes nothing.
   const int reader = open(Path("FIFO").c_str(), O_RDONLY | O_NONBLOCK);
@@ -156,7 +156,7 @@ TEST_F(OnPosix, FifoIsNeverWaitedForAndADeviceNeverCut) {
   EXPECT_EQ(created.out, "");
   const ChildRun update = timed({"FIFO", "U", "1", "a"});
   EXPECT_EQ(update.status, 5);
-  EXPECT_EQ(update.out, "\nProblem writing file FIFO.  Terminating.");
+  EXPECT_EQ(update.out, ProblemWriting("FIFO"));
   EXPECT_EQ(Drain(reader), Overlaid(kBlank, 0, "SMITH"));
   const ChildRun device = Run({"/dev/null", "C", "1", "a"});
   EXPECT_EQ(device.status, 0) << "a device is written, not cut";
@@ -194,7 +194,7 @@ TEST_F(OnPosix, StandardOutputThatIsAPipeGetsTheRecord) {
   const ChildRun other = RunChildInto(Command({"FIFO", "U", "1", "smith"}), dir_, pipe_ends[1]);
   close(pipe_ends[1]);
   EXPECT_EQ(other.status, 5);
-  EXPECT_EQ(Drain(pipe_ends[0]), "\nProblem writing file FIFO.  Terminating.");
+  EXPECT_EQ(Drain(pipe_ends[0]), ProblemWriting("FIFO"));
   close(reader);
 }
 

@@ -99,7 +99,7 @@ TEST_F(EndToEnd, WrongArgumentCountPrintsUsageAndEchoesArguments) {
   for (const auto& c : cases) {
     const ChildRun run = Run(c.args);
     EXPECT_EQ(run.status, 1) << c.echo;
-    EXPECT_EQ(run.out, Console(kUsage + c.echo));
+    EXPECT_EQ(run.out, Console(kUsageText + c.echo));
   }
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
 }
@@ -111,12 +111,12 @@ TEST_F(EndToEnd, VersionAndHelpAreTheOnlyArgument) {
     std::string out;
   } cases[] = {
       {{"--version"}, 0, "kaldor " KALDOR_VERSION "\n"},
-      {{"--Help"}, 1, kUsage + "Argument 1 = --Help\n"},
-      {{"-h"}, 1, kUsage + "Argument 1 = -h\n"},
+      {{"--Help"}, 1, kUsageText + "Argument 1 = --Help\n"},
+      {{"-h"}, 1, kUsageText + "Argument 1 = -h\n"},
       {{"--help", "--version", "1"},
        1,
-       kUsage + "Argument 1 = --help\nArgument 2 = --version\nArgument 3 = 1\n"},
-      {{"--version", "x"}, 2, "\nIncorrect mode value.  Mode must be C or U, not X."},
+       kUsageText + "Argument 1 = --help\nArgument 2 = --version\nArgument 3 = 1\n"},
+      {{"--version", "x"}, 2, BadMode("X")},
   };
   for (const auto& c : cases) {
     const ChildRun run = Run(c.args);
@@ -189,7 +189,7 @@ TEST_F(EndToEnd, BadModeIsReportedBeforeTheFileIsTouched) {
     for (const char* name : {"REC.DAT", "NOFILE.DAT"}) {
       const ChildRun run = Run({name, c.mode, "1", "smith"});
       EXPECT_EQ(run.status, 2) << c.mode;
-      EXPECT_EQ(run.out, Console("\nIncorrect mode value.  Mode must be C or U, not " + c.shown + "."));
+      EXPECT_EQ(run.out, Console(BadMode(c.shown)));
     }
   }
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
@@ -202,8 +202,7 @@ TEST_F(EndToEnd, FieldNumberWithoutAFieldStopsTheRunBeforeTheFileIsTouched) {
     for (const char* mode : {"C", "U"}) {
       const ChildRun run = Run({"REC.DAT", mode, "1", "smith", number, "value", "2", "jones"});
       EXPECT_EQ(run.status, 4) << number;
-      EXPECT_EQ(run.out, Console(std::string("\nIncorrect field number.  Field must be 1 to 16, not ") +
-                                 number + "."));
+      EXPECT_EQ(run.out, Console(BadField(number)));
     }
   }
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
@@ -216,9 +215,9 @@ TEST_F(EndToEnd, MissingFileOrFolderIsReported) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"REC.DAT", "U"}, "\nFile REC.DAT does not exist."},
-      {{"REC.DAT", "u", "1", "smith"}, "\nFile REC.DAT does not exist."},
-      {{"NODIR/REC.DAT", "C"}, "\nFile NODIR/REC.DAT does not exist."},
+      {{"REC.DAT", "U"}, NoSuchFile("REC.DAT")},
+      {{"REC.DAT", "u", "1", "smith"}, NoSuchFile("REC.DAT")},
+      {{"NODIR/REC.DAT", "C"}, NoSuchFile("NODIR/REC.DAT")},
   };
   for (const auto& c : cases) {
     const ChildRun run = Run(c.args);

@@ -39,11 +39,11 @@ TEST_F(OnWindows, ConsoleLinesEndWithCarriageReturnAndLineFeed) {
     int status;
     std::string out;
   } cases[] = {
-      {{"REC.DAT", "x"}, 2, "\r\nIncorrect mode value.  Mode must be C or U, not X."},
-      {{"REC.DAT", "C", "17", "x"}, 4, "\r\nIncorrect field number.  Field must be 1 to 16, not 17."},
-      {{"REC.DAT", "U"}, 3, "\r\nFile REC.DAT does not exist."},
-      {{".", "U"}, 3, "\r\nAccess has been denied to file .."},
-      {{"a*b", "C"}, 3, "\r\nProblem opening file.  Terminating."},
+      {{"REC.DAT", "x"}, 2, Console(BadMode("X"))},
+      {{"REC.DAT", "C", "17", "x"}, 4, Console(BadField("17"))},
+      {{"REC.DAT", "U"}, 3, Console(NoSuchFile("REC.DAT"))},
+      {{".", "U"}, 3, Console(AccessDenied("."))},
+      {{"a*b", "C"}, 3, Console(ProblemOpening())},
   };
   for (const auto& c : cases) {
     const ChildRun run = Run(c.args);
@@ -80,10 +80,10 @@ TEST_F(OnWindows, FailedOpenIsReportedAsTheRuntimeClassifiesIt) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"PLAIN\\REC.DAT", "C"}, "\nFile PLAIN\\REC.DAT does not exist."},
-      {{"FOLDER", "U", "1", "x"}, "\nAccess has been denied to file FOLDER."},
-      {{"FOLDER", "C"}, "\nAccess has been denied to file FOLDER."},
-      {{"REC?.DAT", "C"}, "\nProblem opening file.  Terminating."},
+      {{"PLAIN\\REC.DAT", "C"}, NoSuchFile("PLAIN\\REC.DAT")},
+      {{"FOLDER", "U", "1", "x"}, AccessDenied("FOLDER")},
+      {{"FOLDER", "C"}, AccessDenied("FOLDER")},
+      {{"REC?.DAT", "C"}, ProblemOpening()},
   };
   for (const auto& c : cases) {
     const ChildRun run = Run(c.args);
@@ -101,7 +101,7 @@ TEST_F(OnWindows, FileOpenedWithoutSharingIsRefused) {
   for (const char* mode : {"C", "U"}) {
     const ChildRun run = Run({"REC.DAT", mode, "1", "smith"});
     EXPECT_EQ(run.status, 3) << mode;
-    EXPECT_EQ(run.out, Console("\nAccess has been denied to file REC.DAT."));
+    EXPECT_EQ(run.out, Console(AccessDenied("REC.DAT")));
   }
   CloseHandle(held);
   EXPECT_EQ(ReadBytes(Path("REC.DAT")), "kept");
@@ -117,7 +117,7 @@ TEST_F(OnWindows, FailedWriteIsReportedNotHiddenAsSuccess) {
   for (const char* mode : {"C", "U"}) {
     const ChildRun run = Run({full, mode, "1", "smith"});
     EXPECT_EQ(run.status, 5) << mode;
-    EXPECT_EQ(run.out, Console("\nProblem writing file " + full + ".  Terminating."));
+    EXPECT_EQ(run.out, Console(ProblemWriting(full)));
   }
 }
 
@@ -144,7 +144,7 @@ TEST_F(OnWindows, NamedPipeGetsANewRecordAndNoUpdate) {
   std::string updated;
   const ChildRun update = run_into_pipe("U", &updated);
   EXPECT_EQ(update.status, 5);
-  EXPECT_EQ(update.out, Console("\nProblem writing file " + name + ".  Terminating."));
+  EXPECT_EQ(update.out, Console(ProblemWriting(name)));
   EXPECT_EQ(updated, "");
 }
 
@@ -214,7 +214,7 @@ TEST_F(OnWindows, AnUpdateOfANamedPipeConnectsToNoServer) {
     for (const std::string& spelling : spellings) {
       const ChildRun run = Run({spelling, "U", "1", "smith"});
       EXPECT_EQ(run.status, 5) << spelling << " " << access;
-      EXPECT_EQ(run.out, Console("\nProblem writing file " + spelling + ".  Terminating.")) << spelling;
+      EXPECT_EQ(run.out, Console(ProblemWriting(spelling))) << spelling;
       ASSERT_EQ(WaitForSingleObject(connect.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT))
           << spelling << ": the server saw a client come and go";
     }
@@ -266,7 +266,7 @@ TEST_F(OnWindows, AnUpdateOfADeviceIsAFailedWrite) {
   for (const std::string& device : devices) {
     const ChildRun run = Run({device, "U", "1", "smith"});
     EXPECT_EQ(run.status, 5) << device;
-    EXPECT_EQ(run.out, Console("\nProblem writing file " + device + ".  Terminating."));
+    EXPECT_EQ(run.out, Console(ProblemWriting(device)));
   }
   EXPECT_EQ(Run({"NUL", "C", "1", "smith"}).status, 0);
   EXPECT_EQ(Run({"NUL", "U"}).status, 0) << "nothing to write, nothing failed";
@@ -302,7 +302,7 @@ TEST_F(OnWindows, BatchFileInTheConsoleCodePageStoresItsOwnBytes) {
   const ChildRun run = RunChildW({L"cmd", L"/c", L"CP.BAT"}, dir_);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
-            Console(kUsage + "Argument 1 = M\x81ller\nArgument 2 = \xEA\xE4 \x9A\nArgument 3 = 1\n"));
+            Console(kUsageText + "Argument 1 = M\x81ller\nArgument 2 = \xEA\xE4 \x9A\nArgument 3 = 1\n"));
   std::string expected = Overlaid(kBlank, 0, "M\x81LLER");
   expected = Overlaid(expected, 30, "J\x9BRGENSEN");
   expected = Overlaid(expected, 58, "MU\xA4OZ \x8E\x99\x9A");
@@ -325,7 +325,7 @@ TEST_F(OnWindows, CharacterOutsideTheCodePageBecomesItsDefaultCharacter) {
 
   run = RunChildW({exe, L"\u00FC\u4E2D"}, dir_);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, Console(kUsage + "Argument 1 = \x81?\n"));
+  EXPECT_EQ(run.out, Console(kUsageText + "Argument 1 = \x81?\n"));
 
   // A full-width backslash is no path separator: the name, with it, stays in its folder.
   fs::create_directory(Path("SUB"));
@@ -347,10 +347,10 @@ TEST_F(OnWindows, TheFileNamedIsTheFileWritten) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadBytes(dir_ / L"\u0416.DAT"), Overlaid(kBlank, 0, "ZHE"));
   run = RunChildW({exe, L"\u0416.DAT", L"U", L"99", L"x"}, dir_);
-  EXPECT_EQ(run.out, Console("\nIncorrect field number.  Field must be 1 to 16, not 99."));
+  EXPECT_EQ(run.out, Console(BadField("99")));
   run = RunChildW({exe, L"\u0416\u0416.DAT", L"U", L"1", L"x"}, dir_);
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.out, Console("\nFile ??.DAT does not exist."));
+  EXPECT_EQ(run.out, Console(NoSuchFile("??.DAT")));
   // \€€\C:\...\Q2.DAT and \\Ж\C:\...\Q.DAT name no file: once they became \??\ and \\?\.
   for (const std::wstring& name :
        std::vector<std::wstring>{L"\\\u20AC\u20AC\\" + folder + L"\\Q2.DAT",
@@ -377,7 +377,7 @@ TEST_F(OnWindows, NameInTheCodePageIsOpenedUnderThatName) {
   const std::string name = "\xEA\xE4.DAT";  // ΩΣ.DAT: letters that the ANSI code page lacks
   ChildRun run = Run({name, "U", "1", "smith"});
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.out, Console("\nFile " + name + " does not exist."));
+  EXPECT_EQ(run.out, Console(NoSuchFile(name)));
   EXPECT_EQ(Run({name, "C", "1", "smith"}).status, 0);
   EXPECT_EQ(Run({name, "U", "2", "jones"}).status, 0);
   EXPECT_EQ(ReadBytes(dir_ / L"\u03A9\u03A3.DAT"), Overlaid(Overlaid(kBlank, 0, "SMITH"), 30, "JONES"));
@@ -385,7 +385,7 @@ TEST_F(OnWindows, NameInTheCodePageIsOpenedUnderThatName) {
   fs::create_directory(dir_ / L"\u0393");
   run = Run({"\xE2", "U", "1", "smith"});  // Γ, a folder
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.out, Console("\nAccess has been denied to file \xE2."));
+  EXPECT_EQ(run.out, Console(AccessDenied("\xE2")));
 }
 
 }  // namespace
