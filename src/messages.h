@@ -71,6 +71,17 @@ inline constexpr std::string_view kArgumentLine = "Argument @ = @";
 #else
 #define KALDOR_NAME "kaldor"
 #endif
+// The lines that only one system's help has, named so that every build can
+// show them (the tests hold the guides to every system's help).
+#define KALDOR_HELP_USAGE_ON_DOS \
+  "  1  wrong arguments, shown with the usage text; or a line DOS may have cut\n"
+#define KALDOR_HELP_TOO_OLD_ON_DOS "  6  the PC is older than a 386, or DOS older than 3.0\n"
+#define KALDOR_HELP_MANUAL_ON_DOS \
+  "The manual is KALDOR.TXT: beside KALDOR.EXE, or in FreeDOS's DOC\\KALDOR.\n"
+#define KALDOR_HELP_MANUAL_ON_WINDOWS "The manual, kaldor.txt, is beside kaldor.exe.\n"
+inline constexpr std::string_view kHelpOnDos =
+    KALDOR_HELP_USAGE_ON_DOS KALDOR_HELP_TOO_OLD_ON_DOS KALDOR_HELP_MANUAL_ON_DOS;
+inline constexpr std::string_view kManualOnWindows = KALDOR_HELP_MANUAL_ON_WINDOWS;
 inline constexpr std::string_view kHelp =
     "   " KALDOR_NAME
     " filename mode field# data1 field# data2 ...\n"
@@ -89,7 +100,7 @@ inline constexpr std::string_view kHelpEnd =
     "Exit status:\n"
     "  0  done: the record was written, or --help or --version answered\n"
 #if defined(KALDOR_DOS)
-    "  1  wrong arguments, shown with the usage text; or a line DOS may have cut\n"
+    KALDOR_HELP_USAGE_ON_DOS
 #else
     "  1  wrong arguments: the usage text and the arguments are shown\n"
 #endif
@@ -98,14 +109,17 @@ inline constexpr std::string_view kHelpEnd =
     "  4  a field number is not 1 to 16; nothing was written\n"
     "  5  a write failed (a full disk), or this help could not be shown\n"
 #if defined(KALDOR_DOS)
-    "  6  the PC is older than a 386, or DOS older than 3.0\n"
-    "The manual, KALDOR.TXT, is beside KALDOR.EXE.\n";
+    KALDOR_HELP_TOO_OLD_ON_DOS KALDOR_HELP_MANUAL_ON_DOS;
 #elif defined(_WIN32)
-    "The manual, kaldor.txt, is beside kaldor.exe.\n";
+    KALDOR_HELP_MANUAL_ON_WINDOWS;
 #else
     "The manual: man kaldor\n";
 #endif
 #undef KALDOR_NAME
+#undef KALDOR_HELP_USAGE_ON_DOS
+#undef KALDOR_HELP_TOO_OLD_ON_DOS
+#undef KALDOR_HELP_MANUAL_ON_DOS
+#undef KALDOR_HELP_MANUAL_ON_WINDOWS
 
 }  // namespace kaldor
 

@@ -14,8 +14,8 @@
 #include "dos/services.h"
 #include "record_file.h"
 #include "records.h"
-#include "said.h"
 #include "run.h"
+#include "said.h"
 
 namespace kaldor {
 namespace {
@@ -387,8 +387,8 @@ TEST_F(DosLayer, AnotherProgramsLockRefusesTheRunAndNoShareWritesAsEver) {
   } cases[] = {
       {33, 3, AccessDenied("REC.DAT"), old},  // lock violation
       {32, 3, AccessDenied("REC.DAT"), old},  // sharing violation
-      {1, 0, "", updated},                                        // invalid function: no SHARE
-      {6, 0, "", updated},                                        // any other failure
+      {1, 0, "", updated},                    // invalid function: no SHARE
+      {6, 0, "", updated},                    // any other failure
   };
   for (const auto& c : cases) {
     for (const char* mode : {"C", "U"}) {

@@ -69,12 +69,9 @@ struct DosCase {
 };
 
 // --help's line on status 1 on DOS, and its end: its own status, and where
-// its manual is.
-const std::string kHelpUsage =
-    "  1  wrong arguments, shown with the usage text; or a line DOS may have cut\n";
-const std::string kHelpEnd =
-    "  6  the PC is older than a 386, or DOS older than 3.0\n"
-    "The manual, KALDOR.TXT, is beside KALDOR.EXE.\n";
+// its manual is, as the tool's table has them.
+const std::string kHelpUsage(kHelpOnDos.substr(0, kHelpOnDos.find('\n') + 1));
+const std::string kHelpEnd(kHelpOnDos.substr(kHelpUsage.size()));
 // COMMAND.COM passes at most 126 bytes after the program's name, and cuts
 // a longer command line there.
 constexpr std::size_t kLongestTail = kFullTailLength;
@@ -231,40 +228,36 @@ std::vector<DosCase> Cases() {
                       "KALDOR RECQ.DAT C 1 smith 2 jones"),  // not full
       // What DOS must do its own way.
       Differs(" NUL C 1 smith", "NUL is DOS's null device: it takes the record", 0, "", std::nullopt, "NUL"),
-      Differs(" NUL U 1 smith", "a device has no place to write a field at", 5,
-              ProblemWriting("NUL"), std::nullopt, "NUL"),
+      Differs(" NUL U 1 smith", "a device has no place to write a field at", 5, ProblemWriting("NUL"),
+              std::nullopt, "NUL"),
       Differs(" LONGNAMEFILE.DAT C 1 x", "DOS names have eight letters and three", 0, "",
               "X" + kBlank.substr(1), "LONGNAME.DAT"),
       Differs(" rec.dat C 1 x", "DOS names are in capitals", 0, "", "X" + kBlank.substr(1), "REC.DAT"),
       Differs(" SUBDIR C", "DOS refuses a folder's name", 3, AccessDenied("SUBDIR")),
       Differs(" A:\\ C", "DOS refuses a folder's name", 3, AccessDenied("A:\\")),
       Differs(" C:\\ U 1 x", "DOS refuses a folder's name", 3, AccessDenied("C:\\")),
-      Differs(" NODIR\\REC.DAT C", "a backslash separates folders", 3,
-              NoSuchFile("NODIR\\REC.DAT"), std::nullopt, "NODIR\\REC.DAT"),
-      Differs(" Q:REC.DAT C", "Q: is a drive, and there is none", 3, NoSuchFile("Q:REC.DAT"),
-              std::nullopt, "Q:REC.DAT"),
-      Differs(" Q: C", "Q: is a drive, and there is none", 3, NoSuchFile("Q:"), std::nullopt,
-              "Q:"),
-      Differs(" Q:\\ U 1 x", "Q: is a drive, and there is none", 3, NoSuchFile("Q:\\"),
-              std::nullopt, "Q:\\"),
+      Differs(" NODIR\\REC.DAT C", "a backslash separates folders", 3, NoSuchFile("NODIR\\REC.DAT"),
+              std::nullopt, "NODIR\\REC.DAT"),
+      Differs(" Q:REC.DAT C", "Q: is a drive, and there is none", 3, NoSuchFile("Q:REC.DAT"), std::nullopt,
+              "Q:REC.DAT"),
+      Differs(" Q: C", "Q: is a drive, and there is none", 3, NoSuchFile("Q:"), std::nullopt, "Q:"),
+      Differs(" Q:\\ U 1 x", "Q: is a drive, and there is none", 3, NoSuchFile("Q:\\"), std::nullopt, "Q:\\"),
       // DOS opens a device by its name with a colon; DOSBox finds no such
       // file, and nothing is made of it.
-      Differs(" NUL: C 1 smith", "DOSBox has no device NUL:", 3, NoSuchFile("NUL:"), std::nullopt,
-              "NUL:"),
-      Differs(" PRN: U 1 smith", "DOSBox has no device PRN:", 3, NoSuchFile("PRN:"), std::nullopt,
-              "PRN:"),
-      Differs(" A*.DAT C 1 x", "DOS has no name with a wildcard", 3, ProblemOpening(),
-              std::nullopt, "A*.DAT"),
-      Differs(" REC?.DAT U 1 x", "DOS has no name with a wildcard", 3,
-              ProblemOpening(), std::nullopt, "REC?.DAT"),
+      Differs(" NUL: C 1 smith", "DOSBox has no device NUL:", 3, NoSuchFile("NUL:"), std::nullopt, "NUL:"),
+      Differs(" PRN: U 1 smith", "DOSBox has no device PRN:", 3, NoSuchFile("PRN:"), std::nullopt, "PRN:"),
+      Differs(" A*.DAT C 1 x", "DOS has no name with a wildcard", 3, ProblemOpening(), std::nullopt,
+              "A*.DAT"),
+      Differs(" REC?.DAT U 1 x", "DOS has no name with a wildcard", 3, ProblemOpening(), std::nullopt,
+              "REC?.DAT"),
       // The floppy image: the gap before a field past the end is zero bytes,
       // as on Linux; a create over a longer file cannot cut it there.
       OnDrive(Drive::kImage, "SHORT.DAT", " U 5 abc", std::string(10, 's'), 0, "",
               std::string(10, 's') + std::string(88, '\0') + "ABC"),
       OnDrive(Drive::kImage, "EMPTY.DAT", " U 2 jones", "", 0, "",
               std::string(30, '\0') + "JONES" + std::string(15, ' ')),
-      OnDrive(Drive::kImage, "OLD.DAT", " C 1 smith", std::string(1000, 'x'), 5,
-              ProblemWriting("A:OLD.DAT"), kSmith + std::string(688, 'x')),
+      OnDrive(Drive::kImage, "OLD.DAT", " C 1 smith", std::string(1000, 'x'), 5, ProblemWriting("A:OLD.DAT"),
+              kSmith + std::string(688, 'x')),
       OnDrive(Drive::kImage, "REC.DAT", " C 1 smith", kOldRecord, 0, "", kSmith),
       OnDrive(Drive::kImage, "NEW.DAT", " C 1 smith", std::nullopt, 0, "", kSmith),
       OnDrive(Drive::kImage, "UPD.DAT", " U 1 smith 16 x", kOldRecord, 0, "",
@@ -282,12 +275,9 @@ std::vector<DosCase> Cases() {
       UpdatedOnImage(Drive::kDisk, "TWO2K.DAT", " U 16 x", std::string(2048, '.'), {{311, "F"}}),
       UpdatedOnImage(Drive::kDisk, "TWO128K.DAT", " U 2 jones 16 x", std::string(131072, '.'),
                      {{30, "JONES" + std::string(15, ' ')}, {311, "F"}}),
-      OnDrive(Drive::kDisk, "NEW.DAT", " C 1 smith", std::nullopt, 5,
-              ProblemWriting("D:NEW.DAT"), ""),
-      OnDrive(Drive::kDisk, "EMPTY.DAT", " U 1 smith", "", 5,
-              ProblemWriting("D:EMPTY.DAT"), ""),
-      OnDrive(Drive::kDisk, "EMPTYC.DAT", " C", "", 5, ProblemWriting("D:EMPTYC.DAT"),
-              ""),
+      OnDrive(Drive::kDisk, "NEW.DAT", " C 1 smith", std::nullopt, 5, ProblemWriting("D:NEW.DAT"), ""),
+      OnDrive(Drive::kDisk, "EMPTY.DAT", " U 1 smith", "", 5, ProblemWriting("D:EMPTY.DAT"), ""),
+      OnDrive(Drive::kDisk, "EMPTYC.DAT", " C", "", 5, ProblemWriting("D:EMPTYC.DAT"), ""),
       // A host folder whose count of free clusters is DOSBox's guess (0,
       // with -freesize 4096): a new record and an update of an empty file
       // are written, as on Linux.
@@ -295,12 +285,9 @@ std::vector<DosCase> Cases() {
               Overlaid(kSmith, 50, "04-07-91")),
       OnDrive(Drive::kRoomy, "EMPTY.DAT", " U 1 smith", "", 0, "", "SMITH" + std::string(25, ' ')),
       // The full folder: no status 0 for what never reached the disk.
-      OnDrive(Drive::kFull, "NEW.DAT", " C 1 smith", std::nullopt, 5,
-              ProblemWriting("FULL\\NEW.DAT"), ""),
-      OnDrive(Drive::kFull, "EMPTY.DAT", " C 1 smith", "", 5, ProblemWriting("FULL\\EMPTY.DAT"),
-              ""),
-      OnDrive(Drive::kFull, "EMPTYU.DAT", " U 1 smith", "", 5,
-              ProblemWriting("FULL\\EMPTYU.DAT"), ""),
+      OnDrive(Drive::kFull, "NEW.DAT", " C 1 smith", std::nullopt, 5, ProblemWriting("FULL\\NEW.DAT"), ""),
+      OnDrive(Drive::kFull, "EMPTY.DAT", " C 1 smith", "", 5, ProblemWriting("FULL\\EMPTY.DAT"), ""),
+      OnDrive(Drive::kFull, "EMPTYU.DAT", " U 1 smith", "", 5, ProblemWriting("FULL\\EMPTYU.DAT"), ""),
       OnDrive(Drive::kFull, "OLD.DAT", " C 1 smith", kOldRecord, 0, "", kSmith),
       OnDrive(Drive::kFull, "UPD.DAT", " U 1 smith", kOldRecord, 0, "",
               "SMITH" + std::string(25, ' ') + kOldRecord.substr(30)),
@@ -437,7 +424,6 @@ std::string Job(const JobRun& run) {
   if (run.wrong != nullptr) text.replace(text.find(" U 1 SMITH"), 10, run.wrong);
   return text;
 }
-
 
 std::optional<std::string> Record(const fs::path& path) {
   if (!fs::is_regular_file(path)) return std::nullopt;
