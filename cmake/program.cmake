@@ -61,14 +61,12 @@ if(KALDOR_MUSL AND KALDOR_STATIC AND NOT KALDOR_PROGRAM_ONLY AND CMAKE_BUILD_TYP
 else()
   add_executable(kaldor ${PROJECT_SOURCE_DIR}/src/main.cpp)
   target_compile_options(kaldor PRIVATE ${KALDOR_TOOL_OPTIONS})
-  target_link_libraries(kaldor PRIVATE kaldor_core)
-  if(NOT MSVC)
-    # The C driver links no C++ library: anything of it the tool used would
-    # fail to link.
-    set_target_properties(kaldor PROPERTIES LINKER_LANGUAGE C)
-  endif()
+  target_link_libraries(kaldor PRIVATE kaldor_layer)
+  # The C driver links no C++ library: anything of it the tool used would
+  # fail to link.
+  set_target_properties(kaldor PROPERTIES LINKER_LANGUAGE C)
   if(MINGW)
-    # The wmain entry point, which MSVC finds by itself; no link time in the
+    # The wmain entry point; no link time in the
     # header, so that every build of one source is the same file; and in a
     # Release build no symbols, stripped by the linker (a strip afterwards
     # would write its own time into the header).
@@ -80,7 +78,7 @@ else()
     # The musl toolchain links a static PIE by itself; a -static here would
     # make it a program at a fixed address again.
     set(KALDOR_LINKED_STATIC ON)
-  elseif(KALDOR_STATIC AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT APPLE AND NOT MSVC)
+  elseif(KALDOR_STATIC AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT APPLE)
     include(CheckLinkerFlag)
     check_linker_flag(CXX -static KALDOR_CAN_LINK_STATIC)
     if(KALDOR_CAN_LINK_STATIC)

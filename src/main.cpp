@@ -8,7 +8,7 @@
 
 namespace {
 
-int Start(int argc, char** argv) {
+int Start(int argc, char** argv, wchar_t** wide_argv = nullptr) {
   // Fully buffered even on a terminal, so that a message goes out in one
   // write, and the same 1 KiB with every C library: the usage text and the
   // echo of a typical call. A buffer of our own costs no allocation and no
@@ -20,7 +20,7 @@ int Start(int argc, char** argv) {
   // The DOS start-up gives no argument at all for a line the shell may have cut.
   if (argc == 0) return kaldor::RefuseACutLine(stdout);
 #endif
-  return kaldor::Run(argc, argv, stdout);
+  return kaldor::Run(argc, argv, stdout, wide_argv);
 }
 
 }  // namespace
@@ -54,8 +54,7 @@ int wmain(int argc, wchar_t** wide_argv) {
   argv[argc] = nullptr;
   // The file is opened by the name Windows handed over, never by a copy
   // made through a code page, which would turn a letter it lacks into `?`.
-  kaldor::KeepCommandLine(argc, argv, wide_argv);
-  return Start(argc, argv);
+  return Start(argc, argv, wide_argv);
 }
 #else
 int main(int argc, char** argv) { return Start(argc, argv); }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "too_old.h"
+
 namespace kaldor {
 
 /// The one-line messages, by what they tell.
@@ -34,7 +36,7 @@ inline constexpr std::string_view kMessages[] = {
     "\nIncorrect field number.  Field must be 1 to 16, not @.",
     "\nProblem writing file @.  Terminating.",
     "\nCommand line too long.  DOS may have cut it at 126 bytes.",
-    "\nKALDOR needs a 386 or later and DOS 3.0 or later.",
+    "\n" KALDOR_TOO_OLD_TEXT,
 };
 
 constexpr std::string_view MessageText(Message message) { return kMessages[static_cast<int>(message)]; }
@@ -115,6 +117,7 @@ inline constexpr std::string_view kHelpEnd =
 #else
     "The manual: man kaldor\n";
 #endif
+static_assert(kHelp.find(kPlaceholder) == std::string_view::npos && kHelpEnd.find(kPlaceholder) == std::string_view::npos);
 #undef KALDOR_NAME
 #undef KALDOR_HELP_USAGE_ON_DOS
 #undef KALDOR_HELP_TOO_OLD_ON_DOS

@@ -28,7 +28,6 @@ enum class OpenFailure {
   kNotFound,      ///< no such file, or a folder on the path is missing
   kAccessDenied,  ///< refused: permissions, a read-only file or file system, a busy file
   kOther,         ///< every other cause
-  kNoPosition,    ///< the name is of a file that keeps no position, as the system could tell
 };
 
 /// What a file is, as the system says.
@@ -66,9 +65,18 @@ using FileOffset = std::int64_t;
 struct RecordFile {
   int handle = -1;
   FileKind kind = FileKind::kUnknown;
-  bool for_create = false;  ///< opened for a new record
+  OpenMode mode = OpenMode::kUpdate;  ///< what it was opened for
   FileOffset size = -1;     ///< its length when opened; -1 where the open does not say
   FileIdentity identity;
+};
+
+/// The record file's name: its bytes, as the run prints them, and where the
+/// system handed the command line over in UTF-16 (Windows), that text of it,
+/// by which the layer opens it; null elsewhere.
+struct RecordName {
+  RecordName(const char* bytes, const wchar_t* wide = nullptr) : text(bytes), system(wide) {}  // NOLINT
+  const char* text;
+  const wchar_t* system;
 };
 
 /// What `filename` is, where the system tells without opening it: asked
@@ -76,13 +84,14 @@ struct RecordFile {
 /// whose server would see a client, or a device, is never opened for it.
 /// kUnknown where the system cannot tell beforehand. `*identity` becomes
 /// the file's identity where it is known.
-FileKind LookAtRecordName(const char* filename, FileIdentity* identity);
+FileKind LookAtRecordName(const RecordName& filename, FileIdentity* identity);
 
 /// Opens `filename`, handed over as it stands, and says what was opened;
-/// a handle of -1, with `*failure` saying why, when it could not be opened.
-/// Never waits: a FIFO with no reader fails at once. Never makes a terminal
-/// the process's own.
-RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure);
+/// a handle of -1, with `*failure` saying why, when it could not be opened
+/// (and its kind kStream where the system can tell that the name is of a
+/// device that refused the open). Never waits: a FIFO with no reader fails
+/// at once. Never makes a terminal the process's own.
+RecordFile OpenRecordFile(const RecordName& filename, OpenMode mode, OpenFailure* failure);
 
 /// What a lock on bytes of the record file found.
 enum class LockResult {
@@ -105,8 +114,9 @@ LockResult LockRecordBytes(const RecordFile& file, FileOffset offset, FileOffset
 bool WriteRecordBytes(const RecordFile& file, FileOffset offset, const char* bytes, std::size_t count);
 
 /// Cuts a regular file back to `length`. Asked only of one that is longer,
-/// or whose open did not say how long it is: then the layer asks, and leaves
-/// a shorter one as it is. False when the size cannot be read or the cut fails.
+/// or whose open did not say how long it is (DOS, where the read before the
+/// first write found it: a shorter one is left as it is). False when the cut
+/// fails.
 bool CutRecordFile(const RecordFile& file, FileOffset length);
 
 /// Closes the file; false when the close reports an error (such as a write
@@ -117,7 +127,7 @@ bool CloseRecordFile(const RecordFile& file);
 /// where the system tells cheaply; not known elsewhere. Asked only before a
 /// failure's message.
 FileIdentity IdentityOfOutput(std::FILE* out);
-FileIdentity IdentityOfName(const char* filename);
+FileIdentity IdentityOfName(const RecordName& filename);
 
 /// The user's reading of the error number of a failed open.
 OpenFailure ClassifyOpenError(int error_number);

@@ -82,22 +82,6 @@ constexpr auto kMessageStarts = [] {
   return starts;
 }();
 
-// The run's texts, unpacked from the start up to the end of the one that is
-// printed, `end` (the messages come first, the help last): a run that
-// succeeds unpacks none, one that fails only the messages.
-const char* Text(std::size_t end) {
-  static char text[kText.size()];
-  (void)Unpack(kPackedText.data(), kPackedText.size(), text, end);
-  return text;
-}
-
-std::string_view UsageText() { return {Text(kMessagesSize + kUsageSize) + kMessagesSize, kUsageSize}; }
-std::string_view HelpText() { return {Text(kText.size()) + kMessagesSize + kUsageSize, kHelpText.size()}; }
-std::string_view PrintedText(Message message) {
-  const auto i = static_cast<std::size_t>(message);
-  return {Text(kMessageStarts[i + 1]) + kMessageStarts[i], kMessageStarts[i + 1] - kMessageStarts[i]};
-}
-
 void Print(std::FILE* out, std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), out); }
 
 // Prints `text` with its placeholders filled, the first with `first`, the
@@ -114,6 +98,22 @@ void PrintFilled(std::FILE* out, std::string_view text, std::string_view first,
     plain = p + 1;
   }
   (void)std::fwrite(plain, 1, static_cast<std::size_t>(text.data() + text.size() - plain), out);
+}
+
+// Prints the run's text from `start`, `size` bytes of it, with its
+// placeholder filled with `detail`. The texts are unpacked from the start up
+// to the end of the one printed (the messages come first, the help last),
+// into the stack of this call alone: a run that succeeds unpacks none, and
+// the program keeps no zeroed data for them.
+void PrintText(std::FILE* out, std::size_t start, std::size_t size, std::string_view detail = {}) {
+  char text[kText.size()];
+  (void)Unpack(kPackedText.data(), kPackedText.size(), text, start + size);
+  PrintFilled(out, {text + start, size}, detail);
+}
+
+void PrintMessage(std::FILE* out, Message message, std::string_view detail) {
+  const auto i = static_cast<std::size_t>(message);
+  PrintText(out, kMessageStarts[i], kMessageStarts[i + 1] - kMessageStarts[i], detail);
 }
 
 // Ignores a signal that would end the run before its status reaches the
@@ -165,7 +165,7 @@ bool WritesIntoTheRecord(std::FILE* out, const char* filename, const Seen* seen)
   if (!output.known || output.terminal) return false;
   if (seen != nullptr && (SameFile(output, seen->looked) || SameFile(output, seen->opened))) return true;
   if (filename == nullptr) return false;
-  const FileIdentity named = IdentityOfName(filename);
+  const FileIdentity named = IdentityOfName(RecordName(filename));
   return SameFile(output, named) || (named.unseen && output.positioned);
 #endif
 }
@@ -181,7 +181,7 @@ int Report(std::FILE* out, const char* filename, Message message, std::string_vi
            const Seen* seen = nullptr) {
   if (WritesIntoTheRecord(out, filename, seen)) return status;
   KeepRunningIfTheReaderLeaves();
-  PrintFilled(out, PrintedText(message), detail);
+  PrintMessage(out, message, detail);
   (void)std::fflush(out);
   return status;
 }
@@ -195,30 +195,27 @@ int Answer(std::string_view option, std::FILE* out) {
   if (option == "--version") {
     Print(out, "kaldor " KALDOR_VERSION "\n");
   } else {
-    Print(out, HelpText());
+    PrintText(out, kMessagesSize + kUsageSize, kHelpText.size());
   }
   const bool shown = std::fflush(out) == 0 && std::ferror(out) == 0;
   return shown ? kDone : kWriteFailed;
 }
 
-// The failure of an update of a file that keeps no position (a pipe, a
-// FIFO, a device): it has no place to write a field at. An update with no
-// field has nothing to write there, and nothing failed.
-int ReportNoPosition(std::FILE* out, const char* filename, bool anything_to_write, const Seen* seen) {
+// Ends an update of a file that keeps no position (a pipe, a FIFO, a
+// device): it has no place to write a field at, a failed write. An update
+// with no field has nothing to write there, and nothing failed: status 0.
+int EndTheUpdateOfAStream(std::FILE* out, const char* filename, bool anything_to_write, const Seen* seen) {
   if (!anything_to_write) return kDone;
   return Report(out, filename, Message::kProblemWriting, filename, kWriteFailed, seen);
 }
 
 // Ends a run whose open failed with the message and status of `failure`.
-int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filename, bool anything_to_write,
-                        const Seen* seen) {
+int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filename, const Seen* seen) {
   switch (failure) {
     case OpenFailure::kNotFound:
       return Report(out, filename, Message::kNoSuchFile, filename, kOpenFailed, seen);
     case OpenFailure::kAccessDenied:
       return Report(out, filename, Message::kAccessDenied, filename, kOpenFailed, seen);
-    case OpenFailure::kNoPosition:
-      return ReportNoPosition(out, filename, anything_to_write, seen);
     case OpenFailure::kOther:
       break;
   }
@@ -228,7 +225,7 @@ int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filenam
 int ReportTheUsage(int argc, char** argv, std::FILE* out) {
   if (argc >= 2 && WritesIntoTheRecord(out, argv[1], nullptr)) return kUsage;
   KeepRunningIfTheReaderLeaves();
-  Print(out, UsageText());
+  PrintText(out, kMessagesSize, kUsageSize);
   for (int i = 1; i < argc; ++i) {
     char number[16];
     const char* first = DecimalDigitsBefore(number + sizeof number, static_cast<unsigned>(i));
@@ -267,7 +264,7 @@ bool ForEachRunOfFields(std::uint32_t named, Act act) {
 // pipe or a device are no conflict that a lock could settle.
 bool LockTheBytesToWrite(const RecordFile& file, std::uint32_t named) {
   if (file.kind == FileKind::kStream) return true;
-  if (file.for_create) return LockRecordBytes(file, 0, kUnbounded) != LockResult::kHeld;
+  if (file.mode == OpenMode::kCreate) return LockRecordBytes(file, 0, kUnbounded) != LockResult::kHeld;
   return ForEachRunOfFields(named, [&file](FileOffset offset, std::size_t count) {
     return LockRecordBytes(file, offset, static_cast<FileOffset>(count)) != LockResult::kHeld;
   });
@@ -283,12 +280,11 @@ bool WriteTheFields(const RecordFile& file, const std::array<char, kRecordLength
   const bool in_order = file.kind == FileKind::kStream;
   if (in_order) KeepRunningIfTheReaderLeaves();  // a pipe's reader may leave
   const bool wrote = ForEachRunOfFields(named, [&](FileOffset offset, std::size_t count) {
-    if (in_order && (!file.for_create || offset != 0)) return false;
     return WriteRecordBytes(file, offset, &record[static_cast<std::size_t>(offset)], count);
   });
   const auto length = static_cast<FileOffset>(kRecordLength);
   const bool cut_needed =
-      file.for_create && file.kind == FileKind::kFile && (file.size < 0 || file.size > length);
+      file.mode == OpenMode::kCreate && file.kind == FileKind::kFile && (file.size < 0 || file.size > length);
   return wrote && (!cut_needed || CutRecordFile(file, length));
 }
 
@@ -296,7 +292,7 @@ bool WriteTheFields(const RecordFile& file, const std::array<char, kRecordLength
 
 int RefuseACutLine(std::FILE* out) { return Report(out, nullptr, Message::kLineTooLong, {}, kUsage); }
 
-int Run(int argc, char** argv, std::FILE* out) {
+int Run(int argc, char** argv, std::FILE* out, wchar_t** wide_argv) {
   // Every run writes, its record or a message. Past the file size limit
   // (ulimit -f) that write fails with EFBIG, which the run reports.
 #ifdef SIGXFSZ
@@ -338,21 +334,28 @@ int Run(int argc, char** argv, std::FILE* out) {
   }
 
   const char* filename = argv[1];
+  const RecordName name(filename, wide_argv != nullptr ? wide_argv[1] : nullptr);
   const bool anything_to_write = named != 0;
   // An update looks at the name before it opens it, where the system tells
   // without an open: a file that keeps no position is refused unopened, so
   // that no program waiting on its other end is let go.
   Seen seen;
-  if (!create && LookAtRecordName(filename, &seen.looked) == FileKind::kStream)
-    return ReportNoPosition(out, filename, anything_to_write, &seen);
+  if (!create && LookAtRecordName(name, &seen.looked) == FileKind::kStream)
+    return EndTheUpdateOfAStream(out, filename, anything_to_write, &seen);
   OpenFailure failure = OpenFailure::kOther;
-  const RecordFile file = OpenRecordFile(filename, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
-  if (file.handle < 0) return ReportTheFailedOpen(out, failure, filename, anything_to_write, &seen);
+  const RecordFile file = OpenRecordFile(name, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
+  if (file.handle < 0) {
+    // A device that refused the open (the console, for reading and writing
+    // at once) keeps no position: an update of it ends as an update of any
+    // stream does.
+    if (!create && file.kind == FileKind::kStream) return EndTheUpdateOfAStream(out, filename, anything_to_write, &seen);
+    return ReportTheFailedOpen(out, failure, filename, &seen);
+  }
   seen.opened = file.identity;
   // What was opened decides, whatever the name has come to mean since.
   if (!create && file.kind == FileKind::kStream) {
     (void)CloseRecordFile(file);
-    return ReportNoPosition(out, filename, anything_to_write, &seen);
+    return EndTheUpdateOfAStream(out, filename, anything_to_write, &seen);
   }
   if (!LockTheBytesToWrite(file, named)) {
     // Refused as the system refuses a file that another program holds; the

@@ -28,7 +28,22 @@ emulators.pathPrefix = path.join(path.dirname(require.resolve("emulators")), "/"
 
 const kSeconds = 30;  // the most one start may take; one takes about 1.5 s
 // Each message as the console shows it: a line feed (CR LF) first.
-const kMessage = "\r\nKALDOR needs a 386 or later and DOS 3.0 or later.";
+// The messages as the tool's table has them (src/messages.h, the last from
+// src/too_old.h, which the start-up prints), by their names there, each
+// with a line feed as DOS prints it: CR LF.
+const kTexts = (() => {
+  const read = (name) => fs.readFileSync(path.join(__dirname, "..", "src", name), "latin1");
+  const header = read("messages.h");
+  const names = [.../enum class Message \{([^}]*)\}/.exec(header)[1].matchAll(/\b(k\w+),/g)].map((m) => m[1]);
+  const table = /kMessages\[\] = \{([^}]*)\}/.exec(header)[1];
+  const texts = [...table.matchAll(/"\\n([^"]+)"/g)].map((m) => m[1]);
+  texts.push(/#define KALDOR_TOO_OLD_TEXT "([^"]*)"/.exec(read("too_old.h"))[1]);
+  return Object.fromEntries(names.map((name, i) => [name, texts[i]]));
+})();
+function said(name, detail = "") {
+  return "\r\n" + kTexts[name].replace("@", detail);
+}
+const kMessage = said("kTooOld");
 const kBlank = " ".repeat(311) + "F";
 const kOld = ".".repeat(311) + "F";
 const kSmith = "SMITH" + kBlank.slice(5);
@@ -218,8 +233,8 @@ async function main() {
     timings.push(run.seconds);
     check(run.done, "full floppy: the batch file ran to its end", run.console.join("|"));
     const found = cases(run);
-    check(found.new?.status === 5 && found.new?.said === "\r\nProblem writing file A:NEW.DAT.  Terminating.", "full floppy: a new record is status 5", JSON.stringify(found.new));
-    check(found.empty?.status === 5 && found.empty?.said === "\r\nProblem writing file A:EMPTY.DAT.  Terminating.", "full floppy: an update of an empty file is status 5", JSON.stringify(found.empty));
+    check(found.new?.status === 5 && found.new?.said === said("kProblemWriting", "A:NEW.DAT"), "full floppy: a new record is status 5", JSON.stringify(found.new));
+    check(found.empty?.status === 5 && found.empty?.said === said("kProblemWriting", "A:EMPTY.DAT"), "full floppy: an update of an empty file is status 5", JSON.stringify(found.empty));
     check(found.over?.status === 0, "full floppy: a create over a record is status 0", JSON.stringify(found.over));
     check(found.update?.status === 0, "full floppy: an update of a record is status 0", JSON.stringify(found.update));
     const after = await run.read("A.IMG");
@@ -285,10 +300,10 @@ async function main() {
     const found = cases(run);
     tails.forEach((tail, i) => {
       const got = found[`name${i}`];
-      check(got?.status === 3 && got?.said === "\r\nProblem opening file.  Terminating.", `names: ${tail} refused`, JSON.stringify(got));
+      check(got?.status === 3 && got?.said === said("kProblemOpening"), `names: ${tail} refused`, JSON.stringify(got));
     });
     // DOS opens a device by its name with a colon; DOSBox-X as DOSBox finds no such file.
-    check(found.nul?.status === 0 || found.nul?.said === "\r\nFile NUL: does not exist.", "names: NUL: is the device or no file", JSON.stringify(found.nul));
+    check(found.nul?.status === 0 || found.nul?.said === said("kNoSuchFile", "NUL:"), "names: NUL: is the device or no file", JSON.stringify(found.nul));
     const after = await run.read("A.IMG");
     await run.ci.exit();
     const back = path.join(scratch, "names-after.img");

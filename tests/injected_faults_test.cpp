@@ -32,7 +32,9 @@ struct Outcome {
   Left left;
 };
 
-// The run as if nothing had failed: an interrupted call is made again.
+// The run as if nothing had failed. The run installs no signal handler, so
+// no call of its is ever interrupted: an EINTR injected is a failure as any
+// other error is.
 constexpr Outcome kDone = {0, Said::kNothing, Left::kNew};
 
 // One system call the tool may make, under each name the C libraries give
@@ -51,7 +53,7 @@ const std::vector<CallFaults>& Calls() {
   static const std::vector<CallFaults> calls = {
       {{"openat", "open"},
        Left::kOld,
-       {{"EINTR", kDone},
+       {{"EINTR", kNotOpened},
         {"EAGAIN", {3, Said::kAccessDenied, Left::kOld}},  // a lease held by another program
         {"EIO", kNotOpened},
         {"ENOSPC", kNotOpened},
@@ -65,14 +67,14 @@ const std::vector<CallFaults>& Calls() {
       // is written as ever.
       {{"fcntl", "fcntl64"},
        Left::kOld,
-       {{"EINTR", kDone},
+       {{"EINTR", kDone},  // as a file system that takes no lock
         {"EAGAIN", {3, Said::kAccessDenied, Left::kOld}},
         {"EACCES", {3, Said::kAccessDenied, Left::kOld}},
         {"ENOLCK", kDone},
         {"EINVAL", kDone}}},
       {{"pwrite64"},
        Left::kOld,
-       {{"EINTR", kDone},
+       {{"EINTR", kNotWritten},
         {"EIO", kNotWritten},
         {"ENOSPC", kNotWritten},
         {"EDQUOT", kNotWritten},
@@ -83,10 +85,10 @@ const std::vector<CallFaults>& Calls() {
       // not written.
       {{"fstat", "newfstatat", "statx"},
        Left::kOld,
-       {{"EINTR", kDone}, {"EIO", kNotOpened}, {"ENOMEM", kNotOpened}, {"EOVERFLOW", kNotOpened}}},
-      {{"ftruncate"}, Left::kWritten, {{"EINTR", kDone}, {"EIO", kNotCut}, {"EPERM", kNotCut}}},
+       {{"EINTR", kNotOpened}, {"EIO", kNotOpened}, {"ENOMEM", kNotOpened}, {"EOVERFLOW", kNotOpened}}},
+      {{"ftruncate"}, Left::kWritten, {{"EINTR", kNotCut}, {"EIO", kNotCut}, {"EPERM", kNotCut}}},
       // An interrupted close has still released the descriptor, after the
-      // write had handed the bytes over: it is done, not retried.
+      // write had handed the bytes over: it is done (musl reports it so).
       {{"close"},
        Left::kNew,
        {{"EINTR", kDone}, {"EIO", kNotClosed}, {"ENOSPC", kNotClosed}, {"EDQUOT", kNotClosed}}},

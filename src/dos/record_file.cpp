@@ -357,11 +357,12 @@ std::size_t FolderLength(const char* name) {
 }  // namespace
 
 // DOS tells a device from a file only once it is open.
-FileKind LookAtRecordName(const char* /*filename*/, FileIdentity* /*identity*/) { return FileKind::kUnknown; }
+FileKind LookAtRecordName(const RecordName& /*filename*/, FileIdentity* /*identity*/) { return FileKind::kUnknown; }
 
-RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
+RecordFile OpenRecordFile(const RecordName& name, OpenMode mode, OpenFailure* failure) {
+  const char* filename = name.text;
   RecordFile file;
-  file.for_create = mode == OpenMode::kCreate;
+  file.mode = mode;
   // A name that names no DOS file is refused before DOS sees it (with `*`
   // and `?`, as Windows refuses it), and so is a folder's name, unless the
   // drive it names is missing.
@@ -517,7 +518,7 @@ bool CloseRecordFile(const RecordFile& file) {
 // DOS tells no file from another by what a handle is open on.
 // DOS has no cheap way to tell which file standard output is.
 FileIdentity IdentityOfOutput(std::FILE* /*out*/) { return {}; }
-FileIdentity IdentityOfName(const char* /*filename*/) { return {}; }
+FileIdentity IdentityOfName(const RecordName& /*filename*/) { return {}; }
 
 // As the Windows C runtime reads the same codes: a missing drive is a
 // missing path, and everything from a write-protected disk to a full

@@ -9,6 +9,7 @@
 // calls the program makes.
 
 #undef i386  // the compiler's macro, not the processor named below
+#include "too_old.h"
 
   .code16
   .arch i8086
@@ -54,7 +55,7 @@ too_old_dos:
   int $0x21
   cmp $2, %bl
   jb dos_1
-  mov $0x4c06, %ax         // status 6, kTooOld
+  mov $(0x4c00 | KALDOR_TOO_OLD_STATUS), %ax
   int $0x21
 dos_1:
   // DOS 1 has no call that ends with a status: INT 20h ends the program,
@@ -65,7 +66,7 @@ dos_1:
   lret
 
 needs:
-  .ascii "\r\nKALDOR needs a 386 or later and DOS 3.0 or later.$"
+  .ascii "\r\n", KALDOR_TOO_OLD_TEXT, "$"
 cmdline_name:
   .ascii "CMDLINE="
 

@@ -1,3 +1,5 @@
+// The record file through POSIX's own calls. The run installs no signal
+// handler, so no call is ever interrupted (EINTR), and none is made again.
 #include "record_file.h"
 
 #include <fcntl.h>
@@ -6,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 
 namespace kaldor {
@@ -33,22 +34,6 @@ FileIdentity IdentityOf(const struct stat& status) {
   return identity;
 }
 
-int StatusOf(int handle, struct stat* status) {
-  int result = 0;
-  do {
-    result = fstat(handle, status);
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
-int StatusOfName(const char* name, struct stat* status) {
-  int result = 0;
-  do {
-    result = stat(name, status);
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
 // A pipe, a FIFO or a terminal takes a new record as one plain write of its
 // bytes, in order. The open did not wait for a reader; the write waits for
 // room, as a write to a pipe does, and a reader that leaves fails it (EPIPE;
@@ -58,37 +43,28 @@ void PrepareToWriteInOrder(int handle) {
   if (flags >= 0 && (flags & O_NONBLOCK) != 0) (void)fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-// Opens `name` with `flags`, again where a signal broke in: openat rather
-// than open, which musl follows with an fcntl for kernels that ignore
-// O_CLOEXEC.
-int RetryOpen(const char* name, int flags) {
-  int handle = -1;
-  do {
-    handle = openat(AT_FDCWD, name, flags, 0666);
-  } while (handle < 0 && errno == EINTR);
-  return handle;
-}
-
 }  // namespace
 
 // A name that cannot be looked at is left to the open, which says why.
-FileKind LookAtRecordName(const char* filename, FileIdentity* identity) {
+FileKind LookAtRecordName(const RecordName& filename, FileIdentity* identity) {
   struct stat named {};
-  if (StatusOfName(filename, &named) < 0) return FileKind::kUnknown;
+  if (stat(filename.text, &named) < 0) return FileKind::kUnknown;
   *identity = IdentityOf(named);
   return KindOf(named);
 }
 
-RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
+RecordFile OpenRecordFile(const RecordName& filename, OpenMode mode, OpenFailure* failure) {
   RecordFile file;
-  file.for_create = mode == OpenMode::kCreate;
+  file.mode = mode;
   // Never O_TRUNC: the old record stays until the new one is written over
   // it. O_NONBLOCK makes a FIFO with no reader fail with ENXIO instead of
   // waiting for one; a regular file and a device write as they always do.
   // O_NOCTTY: a terminal opened here never becomes the process's own.
   // Ordinary attributes: 0666 less the umask.
-  const int flags = (file.for_create ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  const int handle = RetryOpen(filename, flags);
+  const int flags = (mode == OpenMode::kCreate ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // openat rather than open, which musl follows with an fcntl for kernels
+  // that ignore O_CLOEXEC.
+  const int handle = openat(AT_FDCWD, filename.text, flags, 0666);
   if (handle < 0) {
     *failure = ClassifyOpenError(errno);
     return file;
@@ -96,14 +72,14 @@ RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* fail
   // What was opened says what it is, whatever the name has come to mean
   // since a look at it: a file that cannot say, or how long, is not written.
   struct stat opened {};
-  if (StatusOf(handle, &opened) < 0) {
+  if (fstat(handle, &opened) < 0) {
     *failure = ClassifyOpenError(errno);
     (void)close(handle);
     return file;
   }
   file.handle = handle;
   file.kind = KindOf(opened);
-  file.size = static_cast<std::int64_t>(opened.st_size);
+  file.size = static_cast<FileOffset>(opened.st_size);
   file.identity = IdentityOf(opened);
   if (file.kind == FileKind::kStream) PrepareToWriteInOrder(handle);
   return file;
@@ -123,11 +99,7 @@ LockResult LockRecordBytes(const RecordFile& file, FileOffset offset, FileOffset
   lock.l_whence = SEEK_SET;
   lock.l_start = static_cast<off_t>(offset);
   lock.l_len = static_cast<off_t>(length);
-  int result = 0;
-  do {
-    result = fcntl(file.handle, F_SETLK, &lock);
-  } while (result < 0 && errno == EINTR);
-  if (result == 0) return LockResult::kLocked;
+  if (fcntl(file.handle, F_SETLK, &lock) == 0) return LockResult::kLocked;
   return errno == EACCES || errno == EAGAIN ? LockResult::kHeld : LockResult::kUnavailable;
 }
 
@@ -136,11 +108,7 @@ bool WriteRecordBytes(const RecordFile& file, FileOffset offset, const char* byt
   while (count > 0) {
     const ssize_t written = positioned ? pwrite(file.handle, bytes, count, static_cast<off_t>(offset))
                                        : write(file.handle, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) return false;
+    if (written <= 0) return false;
     bytes += written;
     offset += written;
     count -= static_cast<std::size_t>(written);
@@ -149,29 +117,23 @@ bool WriteRecordBytes(const RecordFile& file, FileOffset offset, const char* byt
 }
 
 bool CutRecordFile(const RecordFile& file, FileOffset length) {
-  int result = 0;
-  do {
-    result = ftruncate(file.handle, static_cast<off_t>(length));
-  } while (result < 0 && errno == EINTR);
-  return result == 0;
+  return ftruncate(file.handle, static_cast<off_t>(length)) == 0;
 }
 
-bool CloseRecordFile(const RecordFile& file) {
-  // The descriptor is gone even when close fails, so it is never retried.
-  // An interrupted close has released it too, after the writes had handed
-  // every byte to the system: that is a close, as musl itself reports it.
-  return close(file.handle) == 0 || errno == EINTR;
-}
+// The descriptor is gone even when close fails, so it is never retried; an
+// interrupted close has released it too, after the writes had handed every
+// byte to the system: that is a close, as musl itself reports it.
+bool CloseRecordFile(const RecordFile& file) { return close(file.handle) == 0 || errno == EINTR; }
 
 FileIdentity IdentityOfOutput(std::FILE* out) {
   struct stat output {};
-  if (StatusOf(fileno(out), &output) < 0) return {};
+  if (fstat(fileno(out), &output) < 0) return {};
   return IdentityOf(output);
 }
 
-FileIdentity IdentityOfName(const char* filename) {
+FileIdentity IdentityOfName(const RecordName& filename) {
   struct stat named {};
-  if (StatusOfName(filename, &named) == 0) return IdentityOf(named);
+  if (stat(filename.text, &named) == 0) return IdentityOf(named);
   FileIdentity unknown;
   unknown.unseen = errno == EACCES || errno == EPERM;
   return unknown;

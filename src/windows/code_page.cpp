@@ -42,25 +42,4 @@ bool FromCodePage(const char* text, unsigned code_page, wchar_t* wide, std::size
          MultiByteToWideChar(code_page, 0, text, -1, wide, Clamp(size)) > 0;
 }
 
-namespace {
-
-int kept_count = 0;
-char** kept_arguments = nullptr;
-wchar_t** kept_wide = nullptr;
-
-}  // namespace
-
-void KeepCommandLine(int argc, char** argv, wchar_t** wide) {
-  kept_count = argc;
-  kept_arguments = argv;
-  kept_wide = wide;
-}
-
-const wchar_t* WideTextOf(const char* argument) {
-  for (int i = 0; i < kept_count; ++i) {
-    if (kept_arguments[i] == argument) return kept_wide[i];
-  }
-  return nullptr;
-}
-
 }  // namespace kaldor

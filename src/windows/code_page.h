@@ -25,14 +25,6 @@ std::size_t ToCodePage(const wchar_t* text, unsigned code_page, char* out, std::
 /// (UTF-7 and a few others) takes them as it reads them.
 bool FromCodePage(const char* text, unsigned code_page, wchar_t* wide, std::size_t size);
 
-/// Keeps the command line as Windows handed it over (`wide`) beside the
-/// run's arguments made from it (`argv`), for WideTextOf.
-void KeepCommandLine(int argc, char** argv, wchar_t** wide);
-
-/// The UTF-16 text that Windows handed over for `argument`, one of the
-/// run's arguments kept by KeepCommandLine; null for any other text.
-const wchar_t* WideTextOf(const char* argument);
-
 }  // namespace kaldor
 
 #endif  // KALDOR_WINDOWS_CODE_PAGE_H

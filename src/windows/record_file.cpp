@@ -1,8 +1,8 @@
-// The record file through the C runtime's low-level I/O, which both MinGW and
-// MSVC provide. The file is opened in binary mode: the record's bytes are
-// never translated, so a line feed in a value stays one byte. It is opened by
-// the UTF-16 name that Windows handed over, so a name opens whatever its
-// letters, the console's code page and the ANSI code page alike.
+// The record file through the mingw-w64 runtime's low-level I/O. The file is
+// opened in binary mode: the record's bytes are never translated, so a line
+// feed in a value stays one byte. It is opened by the UTF-16 name that
+// Windows handed over, so a name opens whatever its letters, the console's
+// code page and the ANSI code page alike.
 #include "record_file.h"
 
 #include <fcntl.h>
@@ -38,14 +38,12 @@ bool IsDevice(const wchar_t* name) {
 }
 
 // The name as Windows handed it over; one that the run did not get from the
-// command line is read in the console's code page. No name on the command
-// line is longer than the command line. Null when it is no text of that
-// code page.
-const wchar_t* WideName(const char* filename) {
+// command line is read in the console's code page. Null when it is no text
+// of that code page.
+const wchar_t* WideName(const RecordName& filename) {
   static wchar_t converted[32768];
-  const wchar_t* name = WideTextOf(filename);
-  if (name != nullptr) return name;
-  return FromCodePage(filename, ConsoleCodePage(), converted, sizeof converted / sizeof converted[0])
+  if (filename.system != nullptr) return filename.system;
+  return FromCodePage(filename.text, ConsoleCodePage(), converted, sizeof converted / sizeof converted[0])
              ? converted
              : nullptr;
 }
@@ -53,33 +51,38 @@ const wchar_t* WideName(const char* filename) {
 }  // namespace
 
 // A named pipe is known by its name: an open would connect to its server.
-FileKind LookAtRecordName(const char* filename, FileIdentity* /*identity*/) {
+FileKind LookAtRecordName(const RecordName& filename, FileIdentity* /*identity*/) {
   const wchar_t* name = WideName(filename);
   return name != nullptr && IsPipeName(name) ? FileKind::kStream : FileKind::kUnknown;
 }
 
-RecordFile OpenRecordFile(const char* filename, OpenMode mode, OpenFailure* failure) {
+RecordFile OpenRecordFile(const RecordName& filename, OpenMode mode, OpenFailure* failure) {
   RecordFile file;
-  file.for_create = mode == OpenMode::kCreate;
+  file.mode = mode;
   const wchar_t* name = WideName(filename);
   if (name == nullptr) {
     *failure = OpenFailure::kOther;
     return file;
   }
   // Never _O_TRUNC: the old record stays until the new one is written over it.
-  const int flags = file.for_create ? _O_WRONLY | _O_CREAT : _O_RDWR;
+  const int flags = mode == OpenMode::kCreate ? _O_WRONLY | _O_CREAT : _O_RDWR;
   // Ordinary attributes: readable and writable, not read-only.
   const int handle = _wopen(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (handle < 0) {
     // The console refuses to be opened for reading and writing at once: a
-    // device, known by an open for no access.
+    // device, known by an open for no access (a missing file is none).
     const int error = errno;
-    *failure = !file.for_create && IsDevice(name) ? OpenFailure::kNoPosition : ClassifyOpenError(error);
+    *failure = ClassifyOpenError(error);
+    if (error != ENOENT && IsDevice(name)) file.kind = FileKind::kStream;
     return file;
   }
   file.handle = handle;
-  // A disk file keeps a position; a pipe, the console or another device does not.
-  file.kind = GetFileType(SystemHandle(handle)) == FILE_TYPE_DISK ? FileKind::kFile : FileKind::kStream;
+  // A disk file keeps a position and says how long it is; a pipe, the
+  // console or another device does neither.
+  struct _stati64 status {};
+  const bool disk = GetFileType(SystemHandle(handle)) == FILE_TYPE_DISK;
+  file.kind = disk ? FileKind::kFile : FileKind::kStream;
+  if (disk && _fstati64(handle, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG) file.size = status.st_size;
   return file;
 }
 
@@ -112,13 +115,7 @@ bool WriteRecordBytes(const RecordFile& file, FileOffset offset, const char* byt
   return true;
 }
 
-// The open does not say how long the file is: the cut asks.
-bool CutRecordFile(const RecordFile& file, FileOffset length) {
-  struct _stati64 status {};
-  if (_fstati64(file.handle, &status) != 0) return false;
-  if ((status.st_mode & _S_IFMT) != _S_IFREG || status.st_size <= length) return true;
-  return _chsize_s(file.handle, length) == 0;
-}
+bool CutRecordFile(const RecordFile& file, FileOffset length) { return _chsize_s(file.handle, length) == 0; }
 
 bool CloseRecordFile(const RecordFile& file) { return _close(file.handle) == 0; }
 
@@ -126,7 +123,7 @@ bool CloseRecordFile(const RecordFile& file) { return _close(file.handle) == 0; 
 // run, and has no /dev/stdout that names standard output: a message goes to
 // standard output whatever it is.
 FileIdentity IdentityOfOutput(std::FILE* /*out*/) { return {}; }
-FileIdentity IdentityOfName(const char* /*filename*/) { return {}; }
+FileIdentity IdentityOfName(const RecordName& /*filename*/) { return {}; }
 
 // The C runtime reports a sharing or lock violation, a read-only file and a
 // folder's name all as a refused access.
