@@ -76,14 +76,18 @@ run_job() {
   ran=$((ran + 1))
   if [ "$status" -ne "$4" ] || [[ $out != *"$5"* ]] ||
     { [ "$4" = 0 ] && [ "$(head -c 5 "$dir/REC.DAT")" != SMITH ]; }; then
-    printf 'FAILED: %s (status %s, %s expected)\n%s\n' "$1" "$status" "$4" "$out"
+    printf 'FAILED: %s (status %s, %s expected)\n%s\n%s\n' "$1" "$status" "$4" "$out" \
+      "${5:+the output should hold: $5}"
     failed=$((failed + 1))
   fi
 }
 run_job job-record job.sh record 0 ""
 run_job job-none job.sh none 3 "REC.DAT is missing, refused or held by another program"
 run_job retry-record retry.sh record 0 ""
-run_job retry-none retry.sh none 3 "File REC.DAT does not exist."
+# The message as the tool prints it, from its table: a missing REC.DAT.
+mkdir "$scratch/none"
+missing=$(cd "$scratch/none" && "$kaldor" REC.DAT U)
+run_job retry-none retry.sh none 3 "${missing#$'\n'}"
 
 echo "$((ran - failed)) passed, $failed failed"
 [ "$ran" -gt 0 ] && [ "$failed" -eq 0 ]
