@@ -1,6 +1,7 @@
 # kaldor-VERSION-dos.zip: KALDOR.EXE, the manual as DOS text (KALDOR.TXT),
 # the readme, the changelog, the guides and the licence, all in code page
-# 437 with CR LF line ends and 8.3 names, at the zip's top.
+# 437 with CR LF line ends and 8.3 names, at the zip's top, and the examples
+# that DOS runs.
 find_program(ICONV iconv REQUIRED)
 kaldor_manual_text(KALDOR.TXT)
 set(_kaldor_dos_texts ${PROJECT_BINARY_DIR}/KALDOR.TXT)
@@ -25,8 +26,13 @@ endforeach()
 add_custom_target(dos_texts ALL DEPENDS ${_kaldor_dos_texts})
 install(TARGETS kaldor_dos RUNTIME DESTINATION .)
 install(FILES ${_kaldor_dos_texts} DESTINATION .)
-foreach(example ${KALDOR_EXAMPLES})  # 8.3 names, in capitals
+# The examples that DOS runs, the batch jobs and the COBOL program, not the
+# shell jobs; 8.3 names, in capitals.
+foreach(example ${KALDOR_EXAMPLES})
   get_filename_component(name ${example} NAME)
+  if(name MATCHES "\\.sh$")
+    continue()
+  endif()
   string(TOUPPER ${name} name)
   install(FILES ${example} DESTINATION EXAMPLES RENAME ${name})
 endforeach()

@@ -35,8 +35,9 @@ foreach(guide ${GUIDES})
   string(REPLACE "](${guide}.md" "](${name}.TXT" text "${text}")
 endforeach()
 string(REPLACE "](../README.md" "](README.TXT" text "${text}")
-# The readme's manual is the text beside KALDOR.EXE.
-string(REPLACE "Manual: `man kaldor`" "Manual: `KALDOR.TXT`, beside `KALDOR.EXE`" text "${text}")
+# The readme's manual is the text beside it, in the DOS zip and in the
+# FreeDOS package's DOC\KALDOR\ alike.
+string(REPLACE "Manual: `man kaldor`" "Manual: `KALDOR.TXT`, beside this readme" text "${text}")
 string(REPLACE "](CHANGELOG.md" "](CHANGELO.TXT" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
 file(WRITE ${OUTPUT} "${text}")
