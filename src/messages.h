@@ -117,7 +117,8 @@ inline constexpr std::string_view kHelpEnd =
 #else
     "The manual: man kaldor\n";
 #endif
-static_assert(kHelp.find(kPlaceholder) == std::string_view::npos && kHelpEnd.find(kPlaceholder) == std::string_view::npos);
+static_assert(kHelp.find(kPlaceholder) == std::string_view::npos &&
+              kHelpEnd.find(kPlaceholder) == std::string_view::npos);
 #undef KALDOR_NAME
 #undef KALDOR_HELP_USAGE_ON_DOS
 #undef KALDOR_HELP_TOO_OLD_ON_DOS
