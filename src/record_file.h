@@ -66,7 +66,7 @@ struct RecordFile {
   int handle = -1;
   FileKind kind = FileKind::kUnknown;
   OpenMode mode = OpenMode::kUpdate;  ///< what it was opened for
-  FileOffset size = -1;     ///< its length when opened; -1 where the open does not say
+  FileOffset size = -1;               ///< its length when opened; -1 where the open does not say
   FileIdentity identity;
 };
 

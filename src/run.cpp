@@ -348,7 +348,8 @@ int Run(int argc, char** argv, std::FILE* out, wchar_t** wide_argv) {
     // A device that refused the open (the console, for reading and writing
     // at once) keeps no position: an update of it ends as an update of any
     // stream does.
-    if (!create && file.kind == FileKind::kStream) return EndTheUpdateOfAStream(out, filename, anything_to_write, &seen);
+    if (!create && file.kind == FileKind::kStream)
+      return EndTheUpdateOfAStream(out, filename, anything_to_write, &seen);
     return ReportTheFailedOpen(out, failure, filename, &seen);
   }
   seen.opened = file.identity;

@@ -15,7 +15,8 @@ enum ExitStatus : int {
   kOpenFailed = 3,   ///< the record file could not be opened
   kBadField = 4,     ///< a field number has no field
   kWriteFailed = 5,  ///< a write to the record file or its close failed, or --help could not be shown
-  kTooOld = KALDOR_TOO_OLD_STATUS,  ///< DOS only, ended by the start-up: a processor before the 386, or DOS before 3.0
+  kTooOld = KALDOR_TOO_OLD_STATUS,  ///< DOS only, ended by the start-up: a processor before the 386, or DOS
+                                    ///< before 3.0
 };
 
 /// Runs `kaldor filename mode field# data1 ...` on `argv`, upper-casing the

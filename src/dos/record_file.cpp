@@ -357,7 +357,9 @@ std::size_t FolderLength(const char* name) {
 }  // namespace
 
 // DOS tells a device from a file only once it is open.
-FileKind LookAtRecordName(const RecordName& /*filename*/, FileIdentity* /*identity*/) { return FileKind::kUnknown; }
+FileKind LookAtRecordName(const RecordName& /*filename*/, FileIdentity* /*identity*/) {
+  return FileKind::kUnknown;
+}
 
 RecordFile OpenRecordFile(const RecordName& name, OpenMode mode, OpenFailure* failure) {
   const char* filename = name.text;

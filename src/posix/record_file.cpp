@@ -61,7 +61,8 @@ RecordFile OpenRecordFile(const RecordName& filename, OpenMode mode, OpenFailure
   // waiting for one; a regular file and a device write as they always do.
   // O_NOCTTY: a terminal opened here never becomes the process's own.
   // Ordinary attributes: 0666 less the umask.
-  const int flags = (mode == OpenMode::kCreate ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int flags =
+      (mode == OpenMode::kCreate ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   // openat rather than open, which musl follows with an fcntl for kernels
   // that ignore O_CLOEXEC.
   const int handle = openat(AT_FDCWD, filename.text, flags, 0666);

@@ -82,7 +82,8 @@ RecordFile OpenRecordFile(const RecordName& filename, OpenMode mode, OpenFailure
   struct _stati64 status {};
   const bool disk = GetFileType(SystemHandle(handle)) == FILE_TYPE_DISK;
   file.kind = disk ? FileKind::kFile : FileKind::kStream;
-  if (disk && _fstati64(handle, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG) file.size = status.st_size;
+  if (disk && _fstati64(handle, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG)
+    file.size = status.st_size;
   return file;
 }
 
