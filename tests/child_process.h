@@ -80,6 +80,10 @@ class LockHolder {
 #ifdef _WIN32
 /// RunChild with the command line in UTF-16, as Windows delivers it.
 ChildRun RunChildW(const std::vector<std::wstring>& argv, const std::filesystem::path& dir);
+
+/// The file `name` beside the test program: a program built there, or a
+/// file of the sources that the build copies there.
+std::filesystem::path Beside(const wchar_t* name);
 #else
 /// Starts `argv` in `dir` with its standard streams on /dev/null; it waits
 /// until the write end of the pipe `gate` is closed everywhere, then runs.

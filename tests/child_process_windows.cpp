@@ -73,15 +73,15 @@ bool StartChild(const std::vector<std::wstring>& argv, const wchar_t* dir, HANDL
   }
 }
 
-// The program `name` built beside the test program.
+
+}  // namespace
+
 std::filesystem::path Beside(const wchar_t* name) {
   wchar_t self[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
   if (length == 0 || length == MAX_PATH) return name;
   return std::filesystem::path(self).parent_path() / name;
 }
-
-}  // namespace
 
 ChildRun RunChild(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
   std::vector<std::wstring> wide;

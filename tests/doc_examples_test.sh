@@ -65,7 +65,8 @@ done < <(sed -n '/^\.SH EXAMPLES/,/^\.SH /p' "$manual" |
   awk '/^\.nf/ {on = 1; next} /^\.fi/ {on = 0; printf "\001"; next} on {gsub(/\\-/, "-"); gsub(/\\ /, " "); print}')
 
 # The examples' sh jobs as files: over a record they write it and end with
-# 0; without one they stop at once, say why and end with kaldor's status.
+# 0; without one, job.sh makes it first, and retry.sh stops at once, says
+# why and ends with kaldor's status.
 # run_job NAME FILE RECORD STATUS SAYS
 run_job() {
   local dir=$scratch/$1 out status
@@ -82,7 +83,7 @@ run_job() {
   fi
 }
 run_job job-record job.sh record 0 ""
-run_job job-none job.sh none 3 "REC.DAT is missing, refused or held by another program"
+run_job job-none job.sh none 0 ""  # it makes the record first
 run_job retry-record retry.sh record 0 ""
 # The message as the tool prints it, from its table: a missing REC.DAT.
 mkdir "$scratch/none"

@@ -827,6 +827,10 @@ TEST_F(DosBox, TheGuidesCountsOfCallsAndInstructionsAreWhatDosSees) {
     ASSERT_NE(at, std::string::npos) << counted[i].tail << ": " << out;
     EXPECT_EQ(std::atoi(out.c_str() + at + heading.size()), counted[i].calls)
         << "KALDOR" << counted[i].tail << " (" << counted[i].before << "): " << out.substr(at);
+    // The instructions are the shipped program's: a build of the same
+    // sources made otherwise (KALDOR_DOS_EXE, at -O0) makes the same calls
+    // with instructions of its own.
+    if (DosProgram() != KALDOR_DOS_EXE) continue;
     const std::string steps = "Instructions: ";
     const std::size_t steps_at = out.find(steps);
     ASSERT_NE(steps_at, std::string::npos) << counted[i].tail << ": " << out;

@@ -2,6 +2,7 @@
 // page, and the ways the C runtime reports a failed open.
 #include <windows.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,47 @@ TEST_F(OnWindows, NameInTheCodePageIsOpenedUnderThatName) {
   run = Run({"\xE2", "U", "1", "smith"});  // Γ, a folder
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.out, Console(AccessDenied("\xE2")));
+}
+
+// The batch jobs of the examples and the guide's cmd block that reads a
+// field back, run by wine's cmd in the branches that it takes as Windows'
+// does (its FINDSTR answers 0 to any pattern and it has no TIMEOUT, so the
+// retry's waiting is not run).
+TEST_F(OnWindows, TheBatchJobsRunUnderCmd) {
+  for (const wchar_t* job : {L"JOB.BAT", L"RETRY.BAT"}) fs::copy_file(Beside(job), dir_ / job);
+  fs::copy_file(program_, dir_ / "kaldor.exe");
+  fs::copy_file(program_, dir_ / "nextprog.exe");  // the program that reads the record: kaldor's usage echo shows it ran
+  const auto run_job = [this](const char* job) { return RunChild({"cmd", "/c", job}, dir_); };
+  // A new record, handed on.
+  ChildRun run = run_job("JOB.BAT");
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")).substr(0, 5), "SMITH") << run.out;
+  EXPECT_NE(run.out.find("Argument 1 = REC.DAT"), std::string::npos) << "nextprog was not run: " << run.out;
+  // An update of that record: done, and nothing said.
+  WriteBytes(Path("REC.DAT"), kOldRecord);
+  run = run_job("RETRY.BAT");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(ReadBytes(Path("REC.DAT")), Overlaid(kOldRecord, 0, "SMITH" + std::string(25, ' ')));
+  // A record that cannot be opened: the message's line ended, and why.
+  fs::remove(Path("REC.DAT"));
+  fs::create_directory(Path("REC.DAT"));
+  run = run_job("JOB.BAT");
+  EXPECT_NE(run.out.find(Console(AccessDenied("REC.DAT") + "\nREC.DAT could not be opened.")), std::string::npos)
+      << run.out;
+}
+
+TEST_F(OnWindows, TheGuidesCmdBlockReadsTheFieldsBack) {
+  const std::string guide = ReadBytes(Beside(L"scripting.md"));
+  const std::string mark = "<!-- the Windows tests run this block under wine's cmd -->\n```bat\n";
+  const std::size_t start = guide.find(mark);
+  ASSERT_NE(start, std::string::npos) << "scripting.md has no cmd block marked for the tests";
+  const std::size_t end = guide.find("```", start + mark.size());
+  std::string batch = "@ECHO OFF\r\n";
+  std::istringstream lines(guide.substr(start + mark.size(), end - start - mark.size()));
+  for (std::string line; std::getline(lines, line);) batch += line + "\r\n";
+  WriteBytes(Path("READ.BAT"), batch);
+  ASSERT_EQ(Run({"REC.DAT", "C", "1", "smith", "3", "4/7/91"}).status, 0);
+  const ChildRun run = RunChild({"cmd", "/c", "READ.BAT"}, dir_);
+  EXPECT_EQ(run.out, "SMITH" + std::string(25, ' ') + "\r\n04-07-91\r\n");
 }
 
 }  // namespace
