@@ -73,7 +73,6 @@ bool StartChild(const std::vector<std::wstring>& argv, const wchar_t* dir, HANDL
   }
 }
 
-
 }  // namespace
 
 std::filesystem::path Beside(const wchar_t* name) {

@@ -396,7 +396,9 @@ TEST_F(OnWindows, NameInTheCodePageIsOpenedUnderThatName) {
 TEST_F(OnWindows, TheBatchJobsRunUnderCmd) {
   for (const wchar_t* job : {L"JOB.BAT", L"RETRY.BAT"}) fs::copy_file(Beside(job), dir_ / job);
   fs::copy_file(program_, dir_ / "kaldor.exe");
-  fs::copy_file(program_, dir_ / "nextprog.exe");  // the program that reads the record: kaldor's usage echo shows it ran
+  fs::copy_file(
+      program_,
+      dir_ / "nextprog.exe");  // the program that reads the record: kaldor's usage echo shows it ran
   const auto run_job = [this](const char* job) { return RunChild({"cmd", "/c", job}, dir_); };
   // A new record, handed on.
   ChildRun run = run_job("JOB.BAT");
@@ -411,7 +413,8 @@ TEST_F(OnWindows, TheBatchJobsRunUnderCmd) {
   fs::remove(Path("REC.DAT"));
   fs::create_directory(Path("REC.DAT"));
   run = run_job("JOB.BAT");
-  EXPECT_NE(run.out.find(Console(AccessDenied("REC.DAT") + "\nREC.DAT could not be opened.")), std::string::npos)
+  EXPECT_NE(run.out.find(Console(AccessDenied("REC.DAT") + "\nREC.DAT could not be opened.")),
+            std::string::npos)
       << run.out;
 }
 
