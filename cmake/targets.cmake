@@ -4,8 +4,13 @@
 # `prefix`_FOUND says whether there is such a line. Configure stops, naming
 # the lines, where two lines share the key (the first column), or where two
 # lines of the kind have `value` in `column`: a look-up finds one line or none.
+# KALDOR_TARGETS_TABLE names another table (the tests' own).
 function(kaldor_target kind column value prefix)
-  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../packaging/targets rows REGEX "^[^#]")
+  set(table ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../packaging/targets)
+  if(KALDOR_TARGETS_TABLE)
+    set(table ${KALDOR_TARGETS_TABLE})
+  endif()
+  file(STRINGS ${table} rows REGEX "^[^#]")
   list(POP_FRONT rows header)
   string(REGEX REPLACE "[ \t]+" ";" names "${header}")
   list(GET names 0 key_name)

@@ -4,11 +4,12 @@
 # name that the table's header line gives it (release, kind, deb, ...). It
 # stops at the first COMMAND that fails, and fails with it; before any, it
 # fails, naming the lines, where two lines share the key (the first column).
+# KALDOR_TARGETS_TABLE names another table (the tests' own).
 for_each_target() {
   local want=$1 header=() fields=() lines=() line i
   local -A seen=()
   shift
-  mapfile -t lines < <(grep -v '^#' "$(dirname "${BASH_SOURCE[0]}")/targets")
+  mapfile -t lines < <(grep -v '^#' "${KALDOR_TARGETS_TABLE:-$(dirname "${BASH_SOURCE[0]}")/targets}")
   read -r -a header <<<"${lines[0]}"
   for line in "${lines[@]:1}"; do
     read -r -a fields <<<"$line"
