@@ -157,7 +157,9 @@ count_step:
 1:
   iret
 
-// DX:AX in decimal on standard output.
+// AX, and DX:AX, in decimal on standard output.
+decimal:
+  xor %dx, %dx
 decimal32:
   mov $10, %bx
   xor %cx, %cx
@@ -174,25 +176,6 @@ decimal32:
   mov %si, %dx
   mov %dx, %di
   or %ax, %di
-  jnz 1b
-2:
-  pop %dx
-  add $'0', %dl
-  mov $0x02, %ah
-  int $0x21
-  loop 2b
-  ret
-
-// AX in decimal on standard output.
-decimal:
-  mov $10, %bx
-  xor %cx, %cx
-1:
-  xor %dx, %dx
-  div %bx
-  push %dx
-  inc %cx
-  test %ax, %ax
   jnz 1b
 2:
   pop %dx

@@ -317,7 +317,6 @@ async function main() {
   // written; on a full FAT32 disk they are still refused.
   {
     const disks = { F: fat32Disk(1024, { "EMPTY.DAT": "" }), G: fat32Disk(0, { "EMPTY.DAT": "" }) };
-    const files = {};
     const run = await runDos({
       version: "7.1",
       images: disks,
