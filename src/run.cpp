@@ -1,6 +1,5 @@
 #include "run.h"
 
-#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdint>
