@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -141,12 +142,16 @@ struct FakeDos {
     if (r.ax == 0x7303) {  // the drive's own counts, in 512-byte clusters
       EXPECT_EQ(static_cast<const char*>(r.ds_dx), std::string("C:\\"));
       if (fat32_free < 0) return Fail(r, 0x7300);
-      auto* answer = static_cast<std::uint32_t*>(r.es_di);
       EXPECT_EQ(r.cx, 44) << "DOS writes 44 bytes, whatever CX says";
-      answer[0] = 44;  // its size, and version 0
-      answer[1] = 1;
-      answer[2] = 512;
-      answer[3] = static_cast<std::uint32_t>(fat32_free);
+      // Its size and version, then the sectors of a cluster, the bytes of a
+      // sector and the free clusters, each in the processor's own order.
+      auto* answer = static_cast<char*>(r.es_di);
+      const std::uint16_t size = 44;
+      const std::uint16_t version = 0;
+      const std::uint32_t counts[] = {1, 512, static_cast<std::uint32_t>(fat32_free)};
+      std::memcpy(answer, &size, sizeof size);
+      std::memcpy(answer + 2, &version, sizeof version);
+      std::memcpy(answer + 4, counts, sizeof counts);
       return;
     }
     if (r.ax == 0x440D) {
