@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,8 +31,14 @@ namespace {
 
 // The most updates a row runs, and the most time it takes: enough for the
 // race to be lost hundreds of times over by a tool that trusts the name.
+// Under an emulator (KALDOR_TEST_WRAPPER: a cross build's tests), where each
+// run costs the emulator's start, a quarter of the time: the race is the
+// host kernel's there too, and this machine's own build runs it in full.
 constexpr int kMostRuns = 2000;
-constexpr auto kMostTime = std::chrono::seconds(6);
+const auto kMostTime =
+    std::getenv("KALDOR_TEST_WRAPPER") != nullptr && *std::getenv("KALDOR_TEST_WRAPPER") != '\0'
+        ? std::chrono::milliseconds(1500)
+        : std::chrono::milliseconds(6000);
 
 class NameSwap : public Kaldor {
  protected:
