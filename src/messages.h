@@ -36,7 +36,7 @@ inline constexpr std::string_view kMessages[] = {
     "\nIncorrect field number.  Field must be 1 to 16, not @.",
     "\nProblem writing file @.  Terminating.",
     "\nCommand line too long.  DOS may have cut it at 126 bytes.",
-    "\n" KALDOR_TOO_OLD_TEXT,
+    "\n" KALDOR_TOO_OLD_TEXT,  // NOLINT(bugprone-suspicious-missing-comma): one text, the start-up's
 };
 
 constexpr std::string_view MessageText(Message message) { return kMessages[static_cast<int>(message)]; }

@@ -209,7 +209,12 @@ int EndTheUpdateOfAStream(std::FILE* out, const char* filename, bool anything_to
 }
 
 // Ends a run whose open failed with the message and status of `failure`.
-int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const char* filename, const Seen* seen) {
+// A device that refused the open (the console, for reading and writing at
+// once) keeps no position: an update of it ends as an update of any stream.
+int ReportTheFailedOpen(std::FILE* out, OpenFailure failure, const RecordFile& file, const char* filename,
+                        bool anything_to_write, const Seen* seen) {
+  if (file.mode == OpenMode::kUpdate && file.kind == FileKind::kStream)
+    return EndTheUpdateOfAStream(out, filename, anything_to_write, seen);
   switch (failure) {
     case OpenFailure::kNotFound:
       return Report(out, filename, Message::kNoSuchFile, filename, kOpenFailed, seen);
@@ -343,14 +348,7 @@ int Run(int argc, char** argv, std::FILE* out, wchar_t** wide_argv) {
     return EndTheUpdateOfAStream(out, filename, anything_to_write, &seen);
   OpenFailure failure = OpenFailure::kOther;
   const RecordFile file = OpenRecordFile(name, create ? OpenMode::kCreate : OpenMode::kUpdate, &failure);
-  if (file.handle < 0) {
-    // A device that refused the open (the console, for reading and writing
-    // at once) keeps no position: an update of it ends as an update of any
-    // stream does.
-    if (!create && file.kind == FileKind::kStream)
-      return EndTheUpdateOfAStream(out, filename, anything_to_write, &seen);
-    return ReportTheFailedOpen(out, failure, filename, &seen);
-  }
+  if (file.handle < 0) return ReportTheFailedOpen(out, failure, file, filename, anything_to_write, &seen);
   seen.opened = file.identity;
   // What was opened decides, whatever the name has come to mean since.
   if (!create && file.kind == FileKind::kStream) {

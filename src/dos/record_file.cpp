@@ -354,6 +354,24 @@ std::size_t FolderLength(const char* name) {
   return length;
 }
 
+// Makes the file `filename`, which the open found missing, by the call that
+// never touches an existing file; one made by another program in between is
+// opened after all. `*made` says whether this call made it.
+DosRegisters MakeMissing(const char* filename, bool* made) {
+  DosRegisters opened = CreateNew(filename);
+  *made = !opened.carry;
+  if (opened.carry && opened.ax == kFileExists) opened = Open(filename, kReadWrite);
+  // A create fails with "access denied" (5) where the disk refuses it (a
+  // full root folder, a read-only disk), "path not found" (3) where a
+  // folder on the path is missing, and "too many open files" (4). DOSBox
+  // answers 2 or 3 both for a missing folder and for a refused create whose
+  // folder is there (a full root folder, a CD-ROM drive): its folder's NUL
+  // tells which, and a create refused in a folder that is there is refused.
+  if (opened.carry && ClassifyOpenError(opened.ax) == OpenFailure::kNotFound)
+    opened.ax = IsFolder(filename, FolderLength(filename)) ? kAccessDenied : kPathNotFound;
+  return opened;
+}
+
 }  // namespace
 
 // DOS tells a device from a file only once it is open.
@@ -388,19 +406,8 @@ RecordFile OpenRecordFile(const RecordName& name, OpenMode mode, OpenFailure* fa
   }
   bool made = false;
   if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound && form == NameForm::kFile &&
-      filename[0] != '\0') {
-    opened = CreateNew(filename);
-    made = !opened.carry;
-    if (opened.carry && opened.ax == kFileExists) opened = Open(filename, kReadWrite);
-    // A create fails with "access denied" (5) where the disk refuses it (a
-    // full root folder, a read-only disk), "path not found" (3) where a
-    // folder on the path is missing, and "too many open files" (4). DOSBox
-    // answers 2 or 3 both for a missing folder and for a refused create whose
-    // folder is there (a full root folder, a CD-ROM drive): its folder's NUL
-    // tells which, and a create refused in a folder that is there is refused.
-    if (opened.carry && ClassifyOpenError(opened.ax) == OpenFailure::kNotFound)
-      opened.ax = IsFolder(filename, FolderLength(filename)) ? kAccessDenied : kPathNotFound;
-  }
+      filename[0] != '\0')
+    opened = MakeMissing(filename, &made);
   if (opened.carry) {
     *failure = ClassifyOpenError(opened.ax);
     return file;
