@@ -105,8 +105,8 @@ constexpr std::array<char, kSize> Trimmed(const PackedText<kRoom>& packed) {
 }
 
 /// Unpacks the `size` bytes at `packed` into `out`, from the start, until it
-/// has made at least `wanted` bytes; how many bytes it made.
-inline std::size_t Unpack(const char* packed, std::size_t size, char* out, std::size_t wanted) {
+/// has made at least `wanted` bytes.
+inline void Unpack(const char* packed, std::size_t size, char* out, std::size_t wanted) {
   char* made = out;
   for (const char* p = packed; p < packed + size && made < out + wanted;) {
     const auto first = static_cast<unsigned char>(*p++);
@@ -118,7 +118,6 @@ inline std::size_t Unpack(const char* packed, std::size_t size, char* out, std::
     const char* from = made - ((first & 0x07U) << 8 | static_cast<unsigned char>(*p++)) - 1;
     while (length-- > 0) *made++ = *from++;
   }
-  return static_cast<std::size_t>(made - out);
 }
 
 }  // namespace kaldor

@@ -106,7 +106,7 @@ void PrintFilled(std::FILE* out, std::string_view text, std::string_view first,
 // the program keeps no zeroed data for them.
 void PrintText(std::FILE* out, std::size_t start, std::size_t size, std::string_view detail = {}) {
   char text[kText.size()];
-  (void)Unpack(kPackedText.data(), kPackedText.size(), text, start + size);
+  Unpack(kPackedText.data(), kPackedText.size(), text, start + size);
   PrintFilled(out, {text + start, size}, detail);
 }
 

@@ -105,6 +105,13 @@ constexpr std::uint16_t kSectorBytes = 512;
 char read_back[kSectorBytes];
 static_assert(sizeof read_back > kRecordLength);
 
+// The drive that `name` begins with, as DOS numbers drives (1 is A:); 0, the
+// current drive, where it names none.
+std::uint16_t DriveOf(const char* name) {
+  const auto letter = static_cast<unsigned char>(name[0] | 0x20);
+  return letter >= 'a' && letter <= 'z' && name[1] == ':' ? static_cast<std::uint16_t>(letter - 'a' + 1) : 0;
+}
+
 DosRegisters OnHandle(std::uint16_t function, int handle) {
   DosRegisters registers;
   registers.ax = function;
@@ -267,15 +274,16 @@ bool RoomToGrow(std::uint16_t size, std::uint16_t end) {
   if (name[0] == '\\' && name[1] == '\\') return true;  // a network path: no drive to ask
   DosRegisters space;
   space.ax = kGetFreeSpace;
-  space.dx = name[0] != '\0' && name[1] == ':' ? static_cast<std::uint16_t>((name[0] | 0x20) - 'a' + 1) : 0;
+  space.dx = DriveOf(name);
   const std::uint16_t drive = space.dx;
   CallDos(space);
   const std::uint32_t cluster = static_cast<std::uint32_t>(space.ax) * space.cx;
   if (space.carry || space.ax == kNoSuchDrive || cluster == 0)
     return true;  // the write will say what is wrong
+  // 36h's cluster, scaled on FAT32, still tells whether the write takes a
+  // new one: every write ends inside the first 512 bytes, and so inside the
+  // first cluster of any size.
   const bool new_cluster = size == 0 || (size - 1U) / cluster != (end - 1U) / cluster;
-  // Every write ends inside the first 512 bytes, and so inside the first
-  // cluster, whatever its size: only an empty file takes a new one.
   return !new_cluster || space.bx != 0 || !IsBlockDevice(drive, space.ax, space.cx) ||
          ClusterFreeOnFat32(drive);
 }
@@ -286,6 +294,7 @@ bool RoomToGrow(std::uint16_t size, std::uint16_t end) {
 // DOSBox's make a file named A+B.DAT; both make an entry .DAT that fsck.fat
 // calls damaged), so no call sees a name that names no DOS file.
 enum class NameForm {
+  kEmpty,    ///< no name at all: DOS finds no file of it, and none is made
   kFile,     ///< a file's name, which a create may make
   kDevice,   ///< a device's name with its colon (PRN:): opened, never made
   kFolder,   ///< a folder's or a drive's: its last part is empty, `.` or `..`
@@ -297,10 +306,11 @@ enum class NameForm {
 constexpr char kForbidden[] = "\"*+,;<=>?[]|";
 
 NameForm FormOf(const char* name) {
+  if (name[0] == '\0') return NameForm::kEmpty;
   const char* p = name;
-  if (((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z') && p[1] == ':') p += 2;  // a drive
-  const char* last = p;                                                       // where the last part begins
-  const char* end = p;  // where it ends: at a device's colon, or at the name's end
+  if (DriveOf(p) != 0) p += 2;
+  const char* last = p;  // where the last part begins
+  const char* end = p;   // where it ends: at a device's colon, or at the name's end
   for (; *end != '\0'; ++end) {
     const char c = *end;
     if (c == '\\' || c == '/') {
@@ -321,10 +331,10 @@ NameForm FormOf(const char* name) {
 // 4409h asks DOS of the drive, not of its disk, and answers error 15 for no
 // such drive.
 bool DriveExists(const char* name) {
-  if (name[0] == '\0' || name[1] != ':') return true;  // the current drive
   DosRegisters drive;
+  drive.bx = DriveOf(name);
+  if (drive.bx == 0) return true;  // the current drive
   drive.ax = kIsDriveRemote;
-  drive.bx = static_cast<std::uint16_t>((name[0] | 0x20) - 'a' + 1);
   CallDos(drive);
   return !drive.carry || drive.ax != kInvalidDrive;
 }
@@ -386,7 +396,7 @@ RecordFile OpenRecordFile(const RecordName& name, OpenMode mode, OpenFailure* fa
   // A name that names no DOS file is refused before DOS sees it (with `*`
   // and `?`, as Windows refuses it), and so is a folder's name, unless the
   // drive it names is missing.
-  const NameForm form = filename[0] == '\0' ? NameForm::kFile : FormOf(filename);
+  const NameForm form = FormOf(filename);
   if (form == NameForm::kInvalid || form == NameForm::kFolder) {
     *failure = form == NameForm::kInvalid ? OpenFailure::kOther
                : DriveExists(filename)    ? OpenFailure::kAccessDenied
@@ -399,14 +409,13 @@ RecordFile OpenRecordFile(const RecordName& name, OpenMode mode, OpenFailure* fa
   // between is opened after all. Both modes read as well as write: every
   // write is read back.
   DosRegisters opened = Open(filename, kReadWrite);
-  if (opened.carry && ClassifyOpenError(opened.ax) == OpenFailure::kNotFound && filename[0] != '\0' &&
+  if (opened.carry && ClassifyOpenError(opened.ax) == OpenFailure::kNotFound && form != NameForm::kEmpty &&
       IsFolder(filename, std::strlen(filename))) {
     *failure = OpenFailure::kAccessDenied;
     return file;
   }
   bool made = false;
-  if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound && form == NameForm::kFile &&
-      filename[0] != '\0')
+  if (mode == OpenMode::kCreate && opened.carry && opened.ax == kFileNotFound && form == NameForm::kFile)
     opened = MakeMissing(filename, &made);
   if (opened.carry) {
     *failure = ClassifyOpenError(opened.ax);

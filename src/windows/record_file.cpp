@@ -69,20 +69,23 @@ RecordFile OpenRecordFile(const RecordName& filename, OpenMode mode, OpenFailure
   // Ordinary attributes: readable and writable, not read-only.
   const int handle = _wopen(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (handle < 0) {
-    // The console refuses to be opened for reading and writing at once: a
-    // device, known by an open for no access (a missing file is none).
+    // The console refuses to be opened for reading and writing at once, as
+    // an update opens it: a device, known by an open for no access (a
+    // missing file is none). A create opens a device for writing alone.
     const int error = errno;
     *failure = ClassifyOpenError(error);
-    if (error != ENOENT && IsDevice(name)) file.kind = FileKind::kStream;
+    if (mode == OpenMode::kUpdate && error != ENOENT && IsDevice(name)) file.kind = FileKind::kStream;
     return file;
   }
   file.handle = handle;
-  // A disk file keeps a position and says how long it is; a pipe, the
-  // console or another device does neither.
-  struct _stati64 status {};
+  // A disk file keeps a position; a pipe, the console or another device
+  // does not. Only a create is ever cut, so only its open asks how long the
+  // file is.
   const bool disk = GetFileType(SystemHandle(handle)) == FILE_TYPE_DISK;
   file.kind = disk ? FileKind::kFile : FileKind::kStream;
-  if (disk && _fstati64(handle, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG)
+  struct _stati64 status {};
+  if (disk && mode == OpenMode::kCreate && _fstati64(handle, &status) == 0 &&
+      (status.st_mode & _S_IFMT) == _S_IFREG)
     file.size = status.st_size;
   return file;
 }
